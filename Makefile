@@ -1,0 +1,19 @@
+# The two set-up commands of the README; `test-asan` is the sanitizer pass CI adds.
+JOBS := $(shell nproc)
+CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+.PHONY: test test-asan deps
+
+deps:
+	@./scripts/install-deps.sh
+
+test: deps
+	cmake -S . -B build $(CMAKE_FLAGS) >/dev/null
+	cmake --build build -j $(JOBS)
+	ctest --test-dir build -j $(JOBS) --output-on-failure --timeout 600
+
+test-asan: deps
+	cmake -S . -B build-asan $(CMAKE_FLAGS) -DORV_SANITIZE=ON >/dev/null
+	cmake --build build-asan -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir build-asan -j $(JOBS) --output-on-failure --timeout 900
