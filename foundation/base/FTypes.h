@@ -1,0 +1,21 @@
+// Fixed-width integer and character types shared by the whole foundation library.
+#pragma once
+
+#include <cstdint>
+
+namespace Morvellan {
+
+using int8 = std::int8_t;
+using uint8 = std::uint8_t;
+using int16 = std::int16_t;
+using uint16 = std::uint16_t;
+using int32 = std::int32_t;
+using uint32 = std::uint32_t;
+using int64 = std::int64_t;
+using uint64 = std::uint64_t;
+
+// An 8-bit character of a code page, and one UTF-16 code unit.
+using char8 = char;
+using char16 = char16_t;
+
+} // namespace Morvellan
