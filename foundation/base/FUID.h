@@ -1,7 +1,7 @@
 // 16-byte identifier of interfaces, classes and components, with its text forms.
 #pragma once
 
-#include "foundation/base/FTypes.h"
+#include "foundation/base/BaseTypes.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // Root interface of every shared object and the result codes of interface calls.
 #pragma once
 
-#include "foundation/base/FTypes.h"
+#include "foundation/base/BaseTypes.h"
 #include "foundation/base/FUID.h"
 
 namespace Morvellan {

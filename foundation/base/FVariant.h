@@ -1,7 +1,7 @@
 // Tagged value passed through interfaces: a number, a text or an object, owned or borrowed.
 #pragma once
 
-#include "foundation/base/FTypes.h"
+#include "foundation/base/BaseTypes.h"
 
 namespace Morvellan {
 
