@@ -32,6 +32,9 @@ FObject::~FObject() {}
 
 tresult FObject::queryInterface(const TUID id, void** obj)
 {
+	// Answered as the template family does rather than writing through a null pointer.
+	if (!obj)
+		return resultInvalidArgument;
 	if (iidEqual(id, FUnknown::iid.toTUID()) || iidEqual(id, IDependent::iid.toTUID()) ||
 	    iidEqual(id, iid.get().toTUID()))
 	{

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 namespace Morvellan {
@@ -67,6 +68,28 @@ TEST(FObjectTest, CountStartsAtOneAndLastReleaseDestroysOnce)
 	EXPECT_EQ(trace.countAfterPairInDestructor, -1000);
 }
 
+TEST(FObjectTest, CountingIsSafeAcrossThreads)
+{
+	Trace trace;
+	auto* object = new TracedObject(trace);
+	auto churn = [object] {
+		for (int i = 0; i < 100000; ++i)
+		{
+			object->addRef();
+			object->release();
+		}
+	};
+	std::vector<std::thread> threads;
+	for (int i = 0; i < 4; ++i)
+		threads.emplace_back(churn);
+	for (std::thread& thread : threads)
+		thread.join();
+	EXPECT_EQ(object->count(), 1);
+	EXPECT_EQ(trace.destroyed, 0);
+	object->release();
+	EXPECT_EQ(trace.destroyed, 1);
+}
+
 TEST(FObjectTest, CopyStartsWithItsOwnSingleReference)
 {
 	Trace trace;
@@ -98,6 +121,7 @@ TEST(FObjectTest, QueryAnswersItsThreeIdsWithItselfAndAddsAReferenceEach)
 	void* other = &trace;
 	EXPECT_EQ(object->queryInterface(IUpdateHandler::iid, &other), resultNoInterface);
 	EXPECT_EQ(other, nullptr);
+	EXPECT_EQ(object->queryInterface(FUnknown::iid, nullptr), resultInvalidArgument);
 	EXPECT_EQ(object->count(), 4);
 	for (int i = 0; i < 4; ++i)
 		object->release();
