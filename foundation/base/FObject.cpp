@@ -13,6 +13,10 @@ constinit std::atomic<IUpdateHandler*> globalUpdateHandler{nullptr};
 
 constexpr int32 destroyingCount = -1000;
 
+// Derived classes lay their fields out after the vtable pointer and the count.
+static_assert(sizeof(FObject) == sizeof(void*) + sizeof(std::atomic<int32>) + 4);
+static_assert(sizeof(std::atomic<int32>) == sizeof(int32));
+
 } // namespace
 
 const FUID& ProcessLocalIID::get() const
