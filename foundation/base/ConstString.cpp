@@ -1,5 +1,6 @@
 // Non-owning text views.
 #include "foundation/base/ConstString.h"
+#include "foundation/base/FVariant.h"
 
 #include <cstring>
 
@@ -51,6 +52,33 @@ ConstString::ConstString(const ConstString& other, int32 offset, int32 length)
     }
     else
         len = clampLength(static_cast<uint32>(length));
+}
+
+ConstString::ConstString(const FVariant& value) : buffer(nullptr), len(0), wide(0)
+{
+    switch(value.getType())
+    {
+        case FVariant::kString16:
+        case FVariant::kString16 | FVariant::kOwner:
+            buffer = const_cast<char16*>(value.getString16());
+            wide = 1;
+            len = clampLength(static_cast<uint32>(strlen16(value.getString16())));
+            break;
+        case FVariant::kString8:
+        case FVariant::kString8 | FVariant::kOwner:
+            buffer = const_cast<char8*>(value.getString8());
+            len = buffer ? clampLength(std::strlen(value.getString8())) : 0;
+            break;
+        default: break;
+    }
+}
+
+void ConstString::toVariant(FVariant& value) const
+{
+    if(wide)
+        value.setString16(static_cast<const char16*>(buffer));
+    else
+        value.setString8(static_cast<const char8*>(buffer));
 }
 
 const char8* ConstString::narrowText() const

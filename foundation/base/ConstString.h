@@ -6,6 +6,7 @@
 
 namespace Morvellan {
 
+class FVariant;
 class PlatformString;
 
 class ConstString
@@ -19,6 +20,8 @@ public:
     // A view into other from offset (only a positive offset moves the start); a negative length
     // means the rest. The offset is not checked against other's length.
     ConstString(const ConstString& other, int32 offset, int32 length = -1);
+    // UTF-16 view of a variant's UTF-16 text, 8-bit view of its 8-bit text, else the empty view.
+    explicit ConstString(const FVariant& value);
     ConstString(const ConstString& other) = default;
     ConstString& operator=(const ConstString& other) = default;
     virtual ~ConstString() = default;
@@ -36,6 +39,10 @@ public:
     // The character at index, 0 outside the text or in the other width.
     virtual char8 getChar8(int32 index) const;
     virtual char16 getChar16(int32 index) const;
+
+    // Points the variant (after it releases what it owns) at the raw text, not owned; the variant
+    // must not outlive the text.
+    void toVariant(FVariant& value) const;
 
     // A new platform string (caller releases) of this text. encoding is a TextEncodingID;
     // kTextEncodingDefaultForWidth means ASCII for 8-bit text and UTF-16 for UTF-16 text.

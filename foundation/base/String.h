@@ -9,6 +9,9 @@
 
 namespace Morvellan {
 
+class IString;
+class IStringResult;
+
 class String : public ConstString
 {
 public:
@@ -20,6 +23,7 @@ public:
     String(const ConstString& other, int32 n = -1);
     String(const String& other);
     String(String&& other) noexcept;
+    explicit String(IString* object); // copies the object's text in its width
     ~String() override;
 
     String& operator=(const String& other) { return assign(other); }
@@ -66,6 +70,14 @@ public:
 
     uint8* toLengthByteText(uint8* buffer) const; // buffer holds 256 bytes
     void fromLengthByteText(const uint8* buffer);
+
+    // Points the variant at this string's text in its width, not owned: the variant must not
+    // outlive the string or its next change.
+    void toVariant(FVariant& value) const;
+    // Hands the buffer to the variant as an owned text and leaves this string empty.
+    void passToVariant(FVariant& value);
+    void toStringResult(IStringResult* result) const;
+    void toIString(IString* target) const;
 
     // Width changes and code-page conversions.
     bool convertToWide(int32 codePage = kCodePageDefault);
