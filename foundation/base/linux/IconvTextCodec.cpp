@@ -41,6 +41,7 @@ public:
     {
         for(auto& entry : entries)
             iconv_close(entry.cd);
+        entries.clear();
     }
 
     iconv_t get(uint32 encoding, bool toUnicode)
@@ -51,14 +52,18 @@ public:
                 iconv(entry.cd, nullptr, nullptr, nullptr, nullptr); // back to the initial state
                 return entry.cd;
             }
+        iconv_t cd = open(encoding, toUnicode);
+        if(cd != invalid())
+            entries.push_back({encoding, toUnicode, cd});
+        return cd;
+    }
+
+    static iconv_t open(uint32 encoding, bool toUnicode)
+    {
         const char* name = iconvName(encoding);
         if(!name)
             return invalid();
-        iconv_t cd = toUnicode ? iconv_open(kHostUtf16, name) : iconv_open(name, kHostUtf16);
-        if(cd == invalid())
-            return cd;
-        entries.push_back({encoding, toUnicode, cd});
-        return cd;
+        return toUnicode ? iconv_open(kHostUtf16, name) : iconv_open(name, kHostUtf16);
     }
 
     static iconv_t invalid() { return reinterpret_cast<iconv_t>(-1); }
@@ -73,7 +78,42 @@ private:
     std::vector<Entry> entries;
 };
 
-thread_local DescriptorCache descriptors;
+// Trivially destructible, so it still reads true while static destructors run after the
+// thread's cache is gone; conversions made then open a descriptor of their own.
+thread_local bool cacheGone = false;
+
+struct CacheHolder
+{
+    DescriptorCache cache;
+    ~CacheHolder() { cacheGone = true; }
+};
+
+thread_local CacheHolder holder;
+
+// A descriptor for one conversion call: the thread's cached one, or a private one when the
+// thread is shutting down.
+class Descriptor
+{
+public:
+    Descriptor(uint32 encoding, bool toUnicode)
+    : owned(cacheGone), cd(owned ? DescriptorCache::open(encoding, toUnicode) : holder.cache.get(encoding, toUnicode))
+    {
+    }
+    ~Descriptor()
+    {
+        if(owned && valid())
+            iconv_close(cd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    bool valid() const { return cd != DescriptorCache::invalid(); }
+    operator iconv_t() const { return cd; }
+
+private:
+    bool owned;
+    iconv_t cd;
+};
 
 bool isHighSurrogate(char16 u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool isLowSurrogate(char16 u) { return u >= 0xDC00 && u <= 0xDFFF; }
@@ -91,8 +131,8 @@ bool decode(const char8* bytes, std::size_t count, uint32 encoding, std::u16stri
         out = std::move(units);
         return true;
     }
-    iconv_t cd = descriptors.get(encoding, true);
-    if(cd == DescriptorCache::invalid())
+    Descriptor cd(encoding, true);
+    if(!cd.valid())
         return false;
 
     // No supported encoding makes more than one UTF-16 unit per input byte... except that a
@@ -128,8 +168,8 @@ EncodeResult encode(const char16* units, std::size_t count, uint32 encoding, cha
         result.complete = n == count;
         return result;
     }
-    iconv_t cd = descriptors.get(encoding, false);
-    if(cd == DescriptorCache::invalid())
+    Descriptor cd(encoding, false);
+    if(!cd.valid())
         return result;
 
     const char16* end = units + count;
