@@ -123,7 +123,7 @@ char8 String::getChar8(int32 index) const
     {
         if(index < 0 || text == kEmpty8)
             return 0;
-        return static_cast<std::size_t>(index) < std::strlen(text) ? text[index] : 0;
+        return static_cast<std::size_t>(index) < narrowCopyLength ? text[index] : 0;
     }
     return ConstString::getChar8(index);
 }
@@ -151,6 +151,7 @@ void String::discardNarrowCopy() const
 {
     std::free(narrowCopy);
     narrowCopy = nullptr;
+    narrowCopyLength = 0;
 }
 
 bool String::ownsPointer(const void* p) const
@@ -160,7 +161,7 @@ bool String::ownsPointer(const void* p) const
         std::less<const void*> lt;
         return start && le(start, p) && lt(p, static_cast<const char*>(start) + bytes);
     };
-    return p && (inside(buffer, bufferBytes) || (narrowCopy && inside(narrowCopy, std::strlen(narrowCopy) + 1)));
+    return p && (inside(buffer, bufferBytes) || (narrowCopy && inside(narrowCopy, narrowCopyLength + 1)));
 }
 
 void String::freeBuffer() const

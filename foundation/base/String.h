@@ -105,6 +105,7 @@ private:
     // The mended read path: when UTF-16 text does not survive the round trip through the
     // default code page, narrowText hands out this copy and leaves the UTF-16 buffer intact.
     mutable char8* narrowCopy = nullptr;
+    mutable std::size_t narrowCopyLength = 0;
     // Bytes actually allocated, so a stale length field can never make resize keep a buffer
     // that is too small.
     mutable std::size_t bufferBytes = 0;

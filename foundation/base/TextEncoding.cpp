@@ -244,6 +244,7 @@ void String::narrowForReading() const
     if(!lossless)
     {
         narrowCopy = narrow;
+        narrowCopyLength = result.written;
         return;
     }
     if(auto* exact = static_cast<char8*>(std::realloc(narrow, result.written + 1)))

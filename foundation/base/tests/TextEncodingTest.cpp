@@ -69,6 +69,11 @@ TEST(TextEncodingTest, CodePagesConvertByteForByteBothWays)
         SCOPED_TRACE(c.codePage);
         EXPECT_EQ(toWide(c.bytes, c.codePage), c.units);
         EXPECT_EQ(toNarrow(c.units, c.codePage), c.bytes);
+
+        String s(c.bytes.c_str(), c.codePage, -1, true);
+        EXPECT_EQ(std::u16string(s.wideText()), c.units);
+        ASSERT_TRUE(s.convertToMultiByte(c.codePage));
+        EXPECT_EQ(std::string(s.narrowText()), c.bytes);
     }
 }
 
@@ -79,6 +84,8 @@ TEST(TextEncodingTest, CharactersMissingFromTheTargetBecomeQuestionMarks)
     EXPECT_EQ(toNarrow(u"\xd800z", 65001), "?z");               // an unpaired surrogate too
     EXPECT_EQ(toNarrow(u"\u00e9", 20127), "?");                 // unknown pages are ASCII
     EXPECT_EQ(toNarrow(u"\u3042\u0416\ud55c", 932), "\x82\xa0\x84\x47?"); // no Hangul in Shift-JIS
+    // A letter the encoder holds back (it might combine with a mark) still comes before the '?'.
+    EXPECT_EQ(toNarrow(u"\u304b\ud55c\u304b", 932), "\x82\xa9?\x82\xa9");
 }
 
 TEST(TextEncodingTest, InvalidBytesFailWithoutWritingDest)
