@@ -5,12 +5,12 @@
 // four builds exist; the comment lines mark the slots of routines not built yet.
 // No include guard: this file is meant to be expanded several times.
 
-// 1 sigAbsF32
-// 2 sigAbsF64
-// 3 sigAddF32
-// 4 sigAddF64
-// 5 sigConvertF32ToF64
-// 6 sigConvertF64ToF32
+SIG_ENTRY(sigStatus, sigAbsF32, (const float* src, float* dst, int len), (src, dst, len))
+SIG_ENTRY(sigStatus, sigAbsF64, (const double* src, double* dst, int len), (src, dst, len))
+SIG_ENTRY(sigStatus, sigAddF32, (const float* src1, const float* src2, float* dst, int len), (src1, src2, dst, len))
+SIG_ENTRY(sigStatus, sigAddF64, (const double* src1, const double* src2, double* dst, int len), (src1, src2, dst, len))
+SIG_ENTRY(sigStatus, sigConvertF32ToF64, (const float* src, double* dst, int len), (src, dst, len))
+SIG_ENTRY(sigStatus, sigConvertF64ToF32, (const double* src, float* dst, int len), (src, dst, len))
 
 SIG_ENTRY(sigStatus, sigCopyI16, (const int16_t* src, int16_t* dst, int len), (src, dst, len))
 SIG_ENTRY(sigStatus, sigCopyF32, (const float* src, float* dst, int len), (src, dst, len))
@@ -41,8 +41,8 @@ SIG_ENTRY(int32_t*, sigMallocI32, (int len), (len))
 SIG_ENTRY(double*, sigMallocF64, (int len), (len))
 SIG_ENTRY(uint8_t*, sigMallocBytes, (int len), (len))
 
-// 31 sigMaxEveryF32
-// 32 sigMaxEveryF64
+SIG_ENTRY(sigStatus, sigMaxEveryF32, (const float* src1, const float* src2, float* dst, int len), (src1, src2, dst, len))
+SIG_ENTRY(sigStatus, sigMaxEveryF64, (const double* src1, const double* src2, double* dst, int len), (src1, src2, dst, len))
 
 // 33 sigMaxIndexF64
 // 34 sigMaxF32
@@ -52,18 +52,18 @@ SIG_ENTRY(uint8_t*, sigMallocBytes, (int len), (len))
 // 38 sigMinMaxF32
 // 39 sigMinMaxF64
 
-// 40 sigMulConstF32
-// 41 sigMulConstF64
-// 42 sigMulF32
-// 43 sigMulF64
-// 44 sigSampleDownF32
-// 45 sigSampleUpF32
+SIG_ENTRY(sigStatus, sigMulConstF32, (const float* src, float* dst, int len, float factor), (src, dst, len, factor))
+SIG_ENTRY(sigStatus, sigMulConstF64, (const double* src, double* dst, int len, double factor), (src, dst, len, factor))
+SIG_ENTRY(sigStatus, sigMulF32, (const float* src1, const float* src2, float* dst, int len), (src1, src2, dst, len))
+SIG_ENTRY(sigStatus, sigMulF64, (const double* src1, const double* src2, double* dst, int len), (src1, src2, dst, len))
+SIG_ENTRY(sigStatus, sigSampleDownF32, (const float* src, int srcLen, float* dst, int* pDstLen, int factor, int* pPhase), (src, srcLen, dst, pDstLen, factor, pPhase))
+SIG_ENTRY(sigStatus, sigSampleUpF32, (const float* src, int srcLen, float* dst, int* pDstLen, int factor, int* pPhase), (src, srcLen, dst, pDstLen, factor, pPhase))
 
 SIG_ENTRY(sigStatus, sigSetF32, (float* dst, int len, float value), (dst, len, value))
 SIG_ENTRY(sigStatus, sigSetF64, (double* dst, int len, double value), (dst, len, value))
 
-// 48 sigSqrF32
-// 49 sigSqrF64
+SIG_ENTRY(sigStatus, sigSqrF32, (const float* src, float* dst, int len), (src, dst, len))
+SIG_ENTRY(sigStatus, sigSqrF64, (const double* src, double* dst, int len), (src, dst, len))
 
 // 50 sigSumF32
 // 51 sigSumF64

@@ -2,8 +2,14 @@
 // each processor level, so a kernel is written once and compiled to SSE2, AVX or AVX-512 code.
 #pragma once
 
+// GCC 12 reports its own AVX-512 "undefined register" idiom as maybe-uninitialized at -Wall; the
+// warning points into the intrinsics header, so it is silenced for that header only.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
+#pragma GCC diagnostic pop
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -23,6 +29,8 @@ constexpr int kVecBytes = 64;
 inline VecF vLoad(const float* p) { return _mm512_loadu_ps(p); }
 inline VecD vLoad(const double* p) { return _mm512_loadu_pd(p); }
 inline void vStore(float* p, VecF v) { _mm512_store_ps(p, v); }
+inline void vStoreU(float* p, VecF v) { _mm512_storeu_ps(p, v); }
+inline void vStoreU(double* p, VecD v) { _mm512_storeu_pd(p, v); }
 inline void vStore(double* p, VecD v) { _mm512_store_pd(p, v); }
 inline void vStream(float* p, VecF v) { _mm512_stream_ps(p, v); }
 inline VecF vSplat(float x) { return _mm512_set1_ps(x); }
@@ -47,6 +55,8 @@ constexpr int kVecBytes = 32;
 inline VecF vLoad(const float* p) { return _mm256_loadu_ps(p); }
 inline VecD vLoad(const double* p) { return _mm256_loadu_pd(p); }
 inline void vStore(float* p, VecF v) { _mm256_store_ps(p, v); }
+inline void vStoreU(float* p, VecF v) { _mm256_storeu_ps(p, v); }
+inline void vStoreU(double* p, VecD v) { _mm256_storeu_pd(p, v); }
 inline void vStore(double* p, VecD v) { _mm256_store_pd(p, v); }
 inline void vStream(float* p, VecF v) { _mm256_stream_ps(p, v); }
 inline VecF vSplat(float x) { return _mm256_set1_ps(x); }
@@ -71,6 +81,8 @@ constexpr int kVecBytes = 16;
 inline VecF vLoad(const float* p) { return _mm_loadu_ps(p); }
 inline VecD vLoad(const double* p) { return _mm_loadu_pd(p); }
 inline void vStore(float* p, VecF v) { _mm_store_ps(p, v); }
+inline void vStoreU(float* p, VecF v) { _mm_storeu_ps(p, v); }
+inline void vStoreU(double* p, VecD v) { _mm_storeu_pd(p, v); }
 inline void vStore(double* p, VecD v) { _mm_store_pd(p, v); }
 inline void vStream(float* p, VecF v) { _mm_stream_ps(p, v); }
 inline VecF vSplat(float x) { return _mm_set1_ps(x); }
@@ -121,6 +133,67 @@ inline double bitAbs(double x)
 	u &= 0x7fffffffffffffffull;
 	std::memcpy(&x, &u, 8);
 	return x;
+}
+
+// ---- loop frames shared by the element-wise kernels ----
+
+// Below this many elements the whole array goes element by element.
+constexpr int kShortLen = 16;
+
+// Head element by element until dst is vector-aligned, then blocks of two vectors (loads may be
+// unaligned, stores are aligned), one more vector if it fits, and the tail element by element.
+template <typename T, typename Scalar, typename Vector>
+inline void runUnary(const T* src, T* dst, int len, Scalar scalar, Vector vector)
+{
+	constexpr int n = kLanes<T>;
+	int i = 0;
+	if (len >= kShortLen && isAlignedTo(dst, sizeof(T)))
+	{
+		const int head = std::min(headCount(dst), len);
+		for (; i < head; ++i)
+			dst[i] = scalar(src[i]);
+		for (; i + 2 * n <= len; i += 2 * n)
+		{
+			auto a = vLoad(src + i);
+			auto b = vLoad(src + i + n);
+			vStore(dst + i, vector(a));
+			vStore(dst + i + n, vector(b));
+		}
+		if (i + n <= len)
+		{
+			vStore(dst + i, vector(vLoad(src + i)));
+			i += n;
+		}
+	}
+	for (; i < len; ++i)
+		dst[i] = scalar(src[i]);
+}
+
+template <typename T, typename Scalar, typename Vector>
+inline void runBinary(const T* src1, const T* src2, T* dst, int len, Scalar scalar, Vector vector)
+{
+	constexpr int n = kLanes<T>;
+	int i = 0;
+	if (len >= kShortLen && isAlignedTo(dst, sizeof(T)))
+	{
+		const int head = std::min(headCount(dst), len);
+		for (; i < head; ++i)
+			dst[i] = scalar(src1[i], src2[i]);
+		for (; i + 2 * n <= len; i += 2 * n)
+		{
+			auto a = vector(vLoad(src1 + i), vLoad(src2 + i));
+			auto b = vector(vLoad(src1 + i + n), vLoad(src2 + i + n));
+			vStore(dst + i, a);
+			vStore(dst + i + n, b);
+		}
+		if (i + n <= len)
+		{
+			vStore(dst + i, vector(vLoad(src1 + i), vLoad(src2 + i)));
+			i += n;
+		}
+	}
+	for (; i < len; ++i)
+		dst[i] = scalar(src1[i], src2[i]);
 }
 
 } // namespace SIG_NS::lanes
