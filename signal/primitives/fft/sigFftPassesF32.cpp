@@ -14,8 +14,8 @@ using namespace fftLanes;
 using CF = Cx<F8>;
 
 // One ulp above the float nearest to sqrt(1/2); the passes are defined with this value.
-const float kH = std::bit_cast<float>(0x3F3504F4u);
-const float kNegH = std::bit_cast<float>(0xBF3504F4u);
+constexpr float kH = std::bit_cast<float>(0x3F3504F4u);
+constexpr float kNegH = std::bit_cast<float>(0xBF3504F4u);
 
 // Passes run block by block below this span (2048 positions = 16 KiB of split blocks).
 constexpr int64_t kBlock = 2048;

@@ -15,8 +15,8 @@ using CD = Cx<D4>;
 using CD2 = Cx<D2>;
 
 // One ulp below the double nearest to sqrt(1/2); the passes are defined with this value.
-const double kH = std::bit_cast<double>(0x3FE6A09E667F3BCCull);
-const double kNegH = std::bit_cast<double>(0xBFE6A09E667F3BCCull);
+constexpr double kH = std::bit_cast<double>(0x3FE6A09E667F3BCCull);
+constexpr double kNegH = std::bit_cast<double>(0xBFE6A09E667F3BCCull);
 
 // Passes run block by block up to this span (1024 positions = 16 KiB of split blocks).
 constexpr int64_t kBlock = 1024;

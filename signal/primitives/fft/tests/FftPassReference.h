@@ -25,11 +25,26 @@ class Buffer
 {
 public:
 	Buffer(size_t count, size_t offsetBytes = 0)
-	    : mCount(count), mRaw(static_cast<unsigned char*>(std::aligned_alloc(64, bytes(count, offsetBytes))))
+	    : mCount(count), mTotal(bytes(count, offsetBytes)),
+	      mRaw(static_cast<unsigned char*>(std::aligned_alloc(64, mTotal)))
 	{
-		std::memset(mRaw, 0xA5, bytes(count, offsetBytes));
+		std::memset(mRaw, kFill, mTotal);
 		mData = reinterpret_cast<T*>(mRaw + 64 + offsetBytes);
 	}
+	// Nothing was written before or after the elements.
+	bool guardsIntact() const
+	{
+		const unsigned char* begin = reinterpret_cast<const unsigned char*>(mData);
+		const unsigned char* end = begin + mCount * sizeof(T);
+		for (const unsigned char* p = mRaw; p < begin; ++p)
+			if (*p != kFill)
+				return false;
+		for (const unsigned char* p = end; p < mRaw + mTotal; ++p)
+			if (*p != kFill)
+				return false;
+		return true;
+	}
+	static constexpr unsigned char kFill = 0xA5;
 	~Buffer() { std::free(mRaw); }
 	Buffer(const Buffer&) = delete;
 	Buffer& operator=(const Buffer&) = delete;
@@ -41,6 +56,7 @@ public:
 private:
 	static size_t bytes(size_t count, size_t offset) { return (count * sizeof(T) + offset + 128 + 63) / 64 * 64; }
 	size_t mCount;
+	size_t mTotal;
 	unsigned char* mRaw;
 	T* mData;
 };

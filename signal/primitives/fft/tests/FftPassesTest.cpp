@@ -122,7 +122,8 @@ struct Tables
 };
 
 // The natural-order kernels of every build equal the model bit for bit, out of place into an aligned
-// destination (no buffer), in place, and into a destination 8 bytes off a 32-byte boundary.
+// destination (no buffer), in place, and from and into arrays off a 32-byte boundary; nothing outside
+// the arrays is written.
 template <class T>
 void checkPassesAgainstModel(int mFirst, int mLast)
 {
@@ -144,9 +145,11 @@ void checkPassesAgainstModel(int mFirst, int mLast)
 					continue;
 				SCOPED_TRACE("build " + std::to_string(build.index));
 				const auto run = inv ? kernels<T>(build).inv : kernels<T>(build).fwd;
-				Buffer<T> src(2 * n), dst(2 * n), buffer(2 * n), shifted(2 * n, 8), inPlace(2 * n);
+				Buffer<T> src(2 * n), dst(2 * n), buffer(2 * n), inPlace(2 * n);
+				Buffer<T> shiftedSrc(2 * n, sizeof(T)), shiftedDst(2 * n, 8);
 				std::memcpy(src.data(), x.data(), sizeof(T) * 2 * n);
 				std::memcpy(inPlace.data(), x.data(), sizeof(T) * 2 * n);
+				std::memcpy(shiftedSrc.data(), x.data(), sizeof(T) * 2 * n);
 
 				run(src.data(), dst.data(), n, tables.twiddles.data(), tables.order.data(), nullptr);
 				EXPECT_TRUE(sameBits(dst.data(), flat(expected), 2 * n));
@@ -155,8 +158,12 @@ void checkPassesAgainstModel(int mFirst, int mLast)
 				run(inPlace.data(), inPlace.data(), n, tables.twiddles.data(), tables.order.data(), buffer.data());
 				EXPECT_TRUE(sameBits(inPlace.data(), flat(expected), 2 * n));
 
-				run(src.data(), shifted.data(), n, tables.twiddles.data(), tables.order.data(), buffer.data());
-				EXPECT_TRUE(sameBits(shifted.data(), flat(expected), 2 * n));
+				run(shiftedSrc.data(), shiftedDst.data(), n, tables.twiddles.data(), tables.order.data(),
+				    buffer.data());
+				EXPECT_TRUE(sameBits(shiftedDst.data(), flat(expected), 2 * n));
+
+				for (const Buffer<T>* b : {&dst, &inPlace, &shiftedDst, &buffer})
+					EXPECT_TRUE(b->guardsIntact()) << "write outside the array";
 			}
 		}
 	}
@@ -223,9 +230,10 @@ void checkBitRevAgainstModel(int mFirst, int mLast, std::initializer_list<size_t
 						std::memcpy(data.data(), input.data(), sizeof(T) * 2 * n);
 						run(data.data(), n, tables.twiddles.data(), buffer.data(), outForm);
 						EXPECT_TRUE(sameBits(data.data(), outForm == 1 ? flat(expected) : expectedSplit.data(), 2 * n));
+						EXPECT_TRUE(data.guardsIntact() && buffer.guardsIntact()) << "write outside the arrays";
 						if (offset == 0)
 						{
-							std::vector<unsigned char> untouched(sizeof(T) * 2 * n, 0xA5);
+							std::vector<unsigned char> untouched(sizeof(T) * 2 * n, Buffer<T>::kFill);
 							EXPECT_EQ(std::memcmp(buffer.data(), untouched.data(), untouched.size()), 0)
 							    << "buffer written although the data was aligned";
 						}
