@@ -5,29 +5,19 @@
 
 #include <cstdint>
 
-#define SIG_DECLARE_FFT_PASSES(ns)                                                                        \
-	namespace ns                                                                                          \
-	{                                                                                                     \
-	void sigFftFwdPassesF32(const float* src, float* dst, int64_t n, const float* twiddles,               \
-	                        const int32_t* orderTable, float* buffer);                                     \
-	void sigFftInvPassesF32(const float* src, float* dst, int64_t n, const float* twiddles,               \
-	                        const int32_t* orderTable, float* buffer);                                     \
-	void sigFftFwdBitRevInPlaceF32(float* data, int64_t n, const float* twiddles, float* buffer,          \
-	                               int32_t outForm);                                                       \
-	void sigFftInvBitRevInPlaceF32(float* data, int64_t n, const float* twiddles, float* buffer,          \
-	                               int32_t outForm);                                                       \
-	void sigFftFwdPassesF64(const double* src, double* dst, int64_t n, const double* twiddles,            \
-	                        const int32_t* orderTable, double* buffer);                                    \
-	void sigFftInvPassesF64(const double* src, double* dst, int64_t n, const double* twiddles,            \
-	                        const int32_t* orderTable, double* buffer);                                    \
-	void sigFftFwdBitRevInPlaceF64(double* data, int64_t n, const double* twiddles, double* buffer,       \
-	                               int32_t outForm);                                                       \
-	void sigFftInvBitRevInPlaceF64(double* data, int64_t n, const double* twiddles, double* buffer,       \
-	                               int32_t outForm);                                                       \
-	}
+#include "signal/primitives/core/sigBuild.h"
 
-// Every build's copy is declared so that the dispatching callers (and the tests) can name any of them.
-SIG_DECLARE_FFT_PASSES(sigBuild0)
-SIG_DECLARE_FFT_PASSES(sigBuild1)
-SIG_DECLARE_FFT_PASSES(sigBuild2)
-SIG_DECLARE_FFT_PASSES(sigBuild3)
+SIG_PER_BUILD(
+	void sigFftFwdPassesF32(const float* src, float* dst, int64_t n, const float* twiddles,
+	                        const int32_t* orderTable, float* buffer);
+	void sigFftInvPassesF32(const float* src, float* dst, int64_t n, const float* twiddles,
+	                        const int32_t* orderTable, float* buffer);
+	void sigFftFwdBitRevInPlaceF32(float* data, int64_t n, const float* twiddles, float* buffer, int32_t outForm);
+	void sigFftInvBitRevInPlaceF32(float* data, int64_t n, const float* twiddles, float* buffer, int32_t outForm);
+	void sigFftFwdPassesF64(const double* src, double* dst, int64_t n, const double* twiddles,
+	                        const int32_t* orderTable, double* buffer);
+	void sigFftInvPassesF64(const double* src, double* dst, int64_t n, const double* twiddles,
+	                        const int32_t* orderTable, double* buffer);
+	void sigFftFwdBitRevInPlaceF64(double* data, int64_t n, const double* twiddles, double* buffer, int32_t outForm);
+	void sigFftInvBitRevInPlaceF64(double* data, int64_t n, const double* twiddles, double* buffer, int32_t outForm);
+)

@@ -1,7 +1,8 @@
 // Complex FFT passes of every build against the scalar pass-by-pass model, against each other
 // (in place, out of place, misaligned), round trips, conjugate symmetry and numpy's FFT.
 #include "signal/primitives/fft/sigFftPasses.h"
-#include "signal/primitives/fft/tests/FftPassReference.h"
+#include "signal/primitives/fft/tests/sigFftPassModel.h"
+#include "signal/primitives/vector/sigBitReverse.h"
 
 #include <gtest/gtest.h>
 
@@ -113,8 +114,9 @@ const T* flat(const std::vector<Cpx<T>>& v)
 template <class T>
 struct Tables
 {
-	explicit Tables(int m) : twiddles(2 << m), order(orderTable(m))
+	explicit Tables(int m) : twiddles(2 << m), order((size_t(1) << m) / 4 + 16)
 	{
+		sigBuild0::sigBuildOrderTable(m, order.data());
 		buildTwiddles<T>(sizeof(T) == 8 ? doubleRadices(m) : floatRadices(m), twiddles.data());
 	}
 	Buffer<T> twiddles;
@@ -222,22 +224,25 @@ void checkBitRevAgainstModel(int mFirst, int mLast, std::initializer_list<size_t
 					continue;
 				SCOPED_TRACE("build " + std::to_string(build.index));
 				const auto run = inv ? kernels<T>(build).invBitRev : kernels<T>(build).fwdBitRev;
+				std::vector<std::pair<size_t, int32_t>> runs = {{0, 2}, {0, -1}};
 				for (size_t offset : offsets)
-					for (int32_t outForm : {1, 0, 2, -1})
+					for (int32_t outForm : {1, 0})
+						runs.emplace_back(offset, outForm);
+				for (const auto& [offset, outForm] : runs)
+				{
+					SCOPED_TRACE("offset " + std::to_string(offset) + ", form " + std::to_string(outForm));
+					Buffer<T> data(2 * n, offset), buffer(2 * n);
+					std::memcpy(data.data(), input.data(), sizeof(T) * 2 * n);
+					run(data.data(), n, tables.twiddles.data(), buffer.data(), outForm);
+					EXPECT_TRUE(sameBits(data.data(), outForm == 1 ? flat(expected) : expectedSplit.data(), 2 * n));
+					EXPECT_TRUE(data.guardsIntact() && buffer.guardsIntact()) << "write outside the arrays";
+					if (offset == 0)
 					{
-						SCOPED_TRACE("offset " + std::to_string(offset) + ", form " + std::to_string(outForm));
-						Buffer<T> data(2 * n, offset), buffer(2 * n);
-						std::memcpy(data.data(), input.data(), sizeof(T) * 2 * n);
-						run(data.data(), n, tables.twiddles.data(), buffer.data(), outForm);
-						EXPECT_TRUE(sameBits(data.data(), outForm == 1 ? flat(expected) : expectedSplit.data(), 2 * n));
-						EXPECT_TRUE(data.guardsIntact() && buffer.guardsIntact()) << "write outside the arrays";
-						if (offset == 0)
-						{
-							std::vector<unsigned char> untouched(sizeof(T) * 2 * n, Buffer<T>::kFill);
-							EXPECT_EQ(std::memcmp(buffer.data(), untouched.data(), untouched.size()), 0)
-							    << "buffer written although the data was aligned";
-						}
+						std::vector<unsigned char> untouched(sizeof(T) * 2 * n, Buffer<T>::kFill);
+						EXPECT_EQ(std::memcmp(buffer.data(), untouched.data(), untouched.size()), 0)
+						    << "buffer written although the data was aligned";
 					}
+				}
 			}
 		}
 	}

@@ -162,15 +162,6 @@ void buildTwiddles(const std::vector<int>& radices, T* out)
 	}
 }
 
-inline std::vector<int32_t> orderTable(int m)
-{
-	const int64_t b = (int64_t(1) << m) / 4;
-	std::vector<int32_t> v(b + 1, 0);
-	for (int64_t i = 0; i < b; ++i)
-		v[i] = int32_t(2 * rev(i, m - 2));
-	return v;
-}
-
 template <class T>
 Cpx<T> add(Cpx<T> a, Cpx<T> b)
 {
