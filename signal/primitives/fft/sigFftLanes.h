@@ -11,6 +11,9 @@
 #error "sigFftLanes.h belongs to the per-build sources"
 #endif
 
+// The step kernels must inline into their loops: an out-of-line step keeps its lanes in memory.
+#define SIG_FFT_INLINE inline __attribute__((always_inline))
+
 namespace SIG_NS
 {
 namespace fftLanes
@@ -302,42 +305,42 @@ struct Cx
 	V re, im;
 };
 template <class V>
-inline Cx<V> operator+(Cx<V> a, Cx<V> b)
+SIG_FFT_INLINE Cx<V> operator+(Cx<V> a, Cx<V> b)
 {
 	return {a.re + b.re, a.im + b.im};
 }
 template <class V>
-inline Cx<V> operator-(Cx<V> a, Cx<V> b)
+SIG_FFT_INLINE Cx<V> operator-(Cx<V> a, Cx<V> b)
 {
 	return {a.re - b.re, a.im - b.im};
 }
 // u − i·v
 template <class V>
-inline Cx<V> minusI(Cx<V> u, Cx<V> v)
+SIG_FFT_INLINE Cx<V> minusI(Cx<V> u, Cx<V> v)
 {
 	return {u.re + v.im, u.im - v.re};
 }
 // u + i·v
 template <class V>
-inline Cx<V> plusI(Cx<V> u, Cx<V> v)
+SIG_FFT_INLINE Cx<V> plusI(Cx<V> u, Cx<V> v)
 {
 	return {u.re - v.im, u.im + v.re};
 }
 // u ∓ i·v for the forward (−) or inverse (+) kernel.
 template <bool Inv, class V>
-inline Cx<V> fwdMinusI(Cx<V> u, Cx<V> v)
+SIG_FFT_INLINE Cx<V> fwdMinusI(Cx<V> u, Cx<V> v)
 {
 	return Inv ? plusI(u, v) : minusI(u, v);
 }
 template <bool Inv, class V>
-inline Cx<V> fwdPlusI(Cx<V> u, Cx<V> v)
+SIG_FFT_INLINE Cx<V> fwdPlusI(Cx<V> u, Cx<V> v)
 {
 	return Inv ? minusI(u, v) : plusI(u, v);
 }
 
 // x times the stored forward factor (c, s) = (cos a, −sin a), or times its conjugate.
 template <bool Inv, class V>
-inline Cx<V> twiddle(Cx<V> x, V c, V s)
+SIG_FFT_INLINE Cx<V> twiddle(Cx<V> x, V c, V s)
 {
 	if (Inv)
 		return {c * x.re + s * x.im, c * x.im - s * x.re};
@@ -346,7 +349,7 @@ inline Cx<V> twiddle(Cx<V> x, V c, V s)
 
 // Radix-4 butterfly; y[0..3] from A, B, C, D carrying sub-transforms 0, 2, 1, 3.
 template <bool Inv, class V>
-inline void radix4(Cx<V> a, Cx<V> b, Cx<V> c, Cx<V> d, Cx<V> y[4])
+SIG_FFT_INLINE void radix4(Cx<V> a, Cx<V> b, Cx<V> c, Cx<V> d, Cx<V> y[4])
 {
 	Cx<V> p = a + b, q = a - b, s = c + d, t = c - d;
 	y[0] = p + s;
@@ -358,7 +361,7 @@ inline void radix4(Cx<V> a, Cx<V> b, Cx<V> c, Cx<V> d, Cx<V> y[4])
 // Radix-8 butterfly of the twiddled passes on u[0..7] (sub-transform order); h and −h are the
 // passes' own constant, not the nearest value to the square root of one half.
 template <bool Inv, class V>
-inline void radix8(const Cx<V> u[8], V h, V negH, Cx<V> y[8])
+SIG_FFT_INLINE void radix8(const Cx<V> u[8], V h, V negH, Cx<V> y[8])
 {
 	Cx<V> a0 = u[0] + u[4], a1 = u[0] - u[4], a2 = u[2] + u[6], a3 = u[2] - u[6];
 	Cx<V> b0 = u[1] + u[5], b1 = u[1] - u[5], b2 = u[3] + u[7], b3 = u[3] - u[7];

@@ -61,10 +61,11 @@ inline void storeCx(float* base, int64_t pos, CF y)
 // Runs one eight-butterfly step of a twiddled radix-4 or radix-8 pass at position x (all its inputs
 // are loaded before any output is stored, so out may be the work array itself).
 template <bool Inv, int R, Out O>
-inline void twiddledStep(const float* work, float* out, int64_t x, int64_t dist, const float* tw)
+SIG_FFT_INLINE void twiddledStep(const float* work, float* out, int64_t x, int64_t dist, const float* tw)
 {
 	CF u[R];
 	u[0] = loadCx(work, x);
+#pragma GCC unroll 8
 	for (int t = 1; t < R; ++t)
 	{
 		const int p = R == 4 ? kRev2[t] : kRev3[t];
@@ -75,6 +76,7 @@ inline void twiddledStep(const float* work, float* out, int64_t x, int64_t dist,
 		radix4<Inv>(u[0], u[2], u[1], u[3], y);
 	else
 		radix8<Inv>(u, splat(kH), splat(kNegH), y);
+#pragma GCC unroll 8
 	for (int q = 0; q < R; ++q)
 		storeCx<O>(out, x + q * dist, y[q]);
 }
@@ -140,7 +142,7 @@ void runLastPass(const Pass<float>& pass, const float* work, float* out, int64_t
 // Butterfly j's four outputs as one split block of 4, for the eight butterflies of a step (lane i
 // of the inputs): row i of the transposed result is the 32-byte block of lane i.
 template <bool Inv>
-inline void span4Butterflies(CF a, CF b, CF c, CF d, F8 rows[8])
+SIG_FFT_INLINE void span4Butterflies(CF a, CF b, CF c, CF d, F8 rows[8])
 {
 	CF y[4];
 	radix4<Inv>(a, b, c, d, y);

@@ -66,10 +66,11 @@ inline void storeCx(double* base, int64_t pos, CD y)
 // One four-butterfly step of a twiddled pass at position x; all inputs are loaded before any output
 // is stored, so out may be the work array itself.
 template <bool Inv, int R, Out O>
-inline void twiddledStep(const double* work, double* out, int64_t x, int64_t dist, const double* tw)
+SIG_FFT_INLINE void twiddledStep(const double* work, double* out, int64_t x, int64_t dist, const double* tw)
 {
 	CD u[R];
 	u[0] = loadCx(work, x);
+#pragma GCC unroll 8
 	for (int t = 1; t < R; ++t)
 	{
 		const int p = R == 4 ? kRev2[t] : kRev3[t];
@@ -80,6 +81,7 @@ inline void twiddledStep(const double* work, double* out, int64_t x, int64_t dis
 		radix4<Inv>(u[0], u[2], u[1], u[3], y);
 	else
 		radix8<Inv>(u, splat(kH), splat(kNegH), y);
+#pragma GCC unroll 8
 	for (int q = 0; q < R; ++q)
 		storeCx<O>(out, x + q * dist, y[q]);
 }
@@ -114,7 +116,7 @@ void runLastPass(const Pass<double>& pass, const double* work, double* out, int6
 // Four span-4 butterflies (one per lane); lane i's outputs become the split block stored at
 // work + 8·pos[i].
 template <bool Inv>
-inline void span4Butterflies(CD a, CD b, CD c, CD d, double* work, const int64_t pos[4])
+SIG_FFT_INLINE void span4Butterflies(CD a, CD b, CD c, CD d, double* work, const int64_t pos[4])
 {
 	CD y[4];
 	radix4<Inv>(a, b, c, d, y);
@@ -155,7 +157,7 @@ void gatherPass4(const double* src, double* work, int64_t n, const int32_t* orde
 // Radix-8 butterfly of the first pass, with its own grouping (a3 and b3 negated relative to the
 // twiddled butterfly); the inverse exchanges the formulas of y1/y7, y2/y6 and y3/y5.
 template <bool Inv>
-inline void radix8First(const CD2 u[8], D2 h, CD2 y[8])
+SIG_FFT_INLINE void radix8First(const CD2 u[8], D2 h, CD2 y[8])
 {
 	const CD2 a0 = u[0] + u[4], a1 = u[0] - u[4], a2 = u[6] + u[2], a3 = u[6] - u[2];
 	const CD2 b0 = u[1] + u[5], b1 = u[1] - u[5], b2 = u[7] + u[3], b3 = u[7] - u[3];
