@@ -101,6 +101,7 @@ void span16Pass(float* work, int64_t begin, int64_t end, const float* section)
 	{
 		float* p = work + 2 * b;
 		CF v[4];
+		#pragma GCC unroll 8
 		for (int i = 0; i < 4; ++i)
 		{
 			const F8 first = load(p + 8 * i), second = load(p + 32 + 8 * i);
@@ -178,6 +179,7 @@ void gatherPass(const float* src, float* work, int64_t n, const int32_t* orderTa
 			F8 rows[8];
 			span4Butterflies<Inv>(a, b, c, d, rows);
 			const int64_t j = 2 * t + run;
+			#pragma GCC unroll 8
 			for (int i = 0; i < 8; ++i)
 				store(work + 8 * (j + kRev3[i] * laneStride), rows[i]);
 		}
@@ -199,11 +201,13 @@ void span4Pass(const float* data, float* work, int64_t begin, int64_t end)
 		const float* p = data + 8 * j;
 		_mm_prefetch(reinterpret_cast<const char*>(p) + 512, _MM_HINT_T0);
 		F8 in[8];
+		#pragma GCC unroll 8
 		for (int i = 0; i < 8; ++i)
 			in[i] = loadU(p + 8 * i);
 		transpose8(in);
 		F8 rows[8];
 		span4Butterflies<Inv>({in[0], in[1]}, {in[2], in[3]}, {in[4], in[5]}, {in[6], in[7]}, rows);
+		#pragma GCC unroll 8
 		for (int i = 0; i < 8; ++i)
 			store(work + 8 * (j + i), rows[i]);
 	}

@@ -124,6 +124,7 @@ SIG_FFT_INLINE void span4Butterflies(CD a, CD b, CD c, CD d, double* work, const
 	D4 im[4] = {y[0].im, y[1].im, y[2].im, y[3].im};
 	transpose4(re);
 	transpose4(im);
+	#pragma GCC unroll 8
 	for (int i = 0; i < 4; ++i)
 	{
 		store(work + 8 * pos[i], re[i]);
@@ -230,6 +231,7 @@ void span4Pass(const double* data, double* work, int64_t begin, int64_t end)
 		_mm_prefetch(reinterpret_cast<const char*>(p) + 512, _MM_HINT_T0);
 		_mm_prefetch(reinterpret_cast<const char*>(p) + 576, _MM_HINT_T0);
 		D4 lo[4], hi[4];
+		#pragma GCC unroll 8
 		for (int i = 0; i < 4; ++i)
 		{
 			lo[i] = loadU(p + 8 * i);
