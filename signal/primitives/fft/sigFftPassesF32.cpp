@@ -17,7 +17,7 @@ using CF = Cx<F8>;
 constexpr float kH = std::bit_cast<float>(0x3F3504F4u);
 constexpr float kNegH = std::bit_cast<float>(0xBF3504F4u);
 
-// Passes run block by block below this span (2048 positions = 16 KiB of split blocks).
+// Passes of span up to this run block by block (2048 positions = 16 KiB of split blocks).
 constexpr int64_t kBlock = 2048;
 
 // The passes after the first span-4 pass, in the order the twiddle table's sections follow.

@@ -3,6 +3,7 @@
 #include "signal/primitives/fft/sigFftPasses.h"
 #include "signal/primitives/fft/tests/sigFftPassModel.h"
 #include "signal/primitives/vector/sigBitReverse.h"
+#include "signal/primitives/vector/tests/sigBuildsForTest.h"
 
 #include <gtest/gtest.h>
 
@@ -50,12 +51,10 @@ struct Build
 const std::vector<Build>& builds()
 {
 	static const std::vector<Build> all = {
-	    SIG_TEST_BUILD(sigBuild0, 0, true),
-	    SIG_TEST_BUILD(sigBuild1, 1, __builtin_cpu_supports("avx") != 0),
-	    SIG_TEST_BUILD(sigBuild2, 2, __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")),
-	    SIG_TEST_BUILD(sigBuild3, 3,
-	                   __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
-	                       __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq")),
+	    SIG_TEST_BUILD(sigBuild0, 0, sigTestCpuRunsBuild(0)),
+	    SIG_TEST_BUILD(sigBuild1, 1, sigTestCpuRunsBuild(1)),
+	    SIG_TEST_BUILD(sigBuild2, 2, sigTestCpuRunsBuild(2)),
+	    SIG_TEST_BUILD(sigBuild3, 3, sigTestCpuRunsBuild(3)),
 	};
 	return all;
 }
@@ -110,7 +109,7 @@ const T* flat(const std::vector<Cpx<T>>& v)
 	return &v[0].re;
 }
 
-// Tables of one transform size, 64-byte aligned.
+// The order table (from the library's builder) and a 64-byte aligned pass twiddle table of one size.
 template <class T>
 struct Tables
 {
