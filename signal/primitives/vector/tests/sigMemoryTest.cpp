@@ -2,6 +2,9 @@
 // touched outside the range, the string and non-temporal paths, and the status checks.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <random>
 #include <vector>
@@ -189,6 +192,95 @@ TEST_P(sigMemoryTest, CopyBytesAcrossKernelBoundariesAtEveryAlignment)
 		ASSERT_EQ(copyBytes(s, d, n), sigOk);
 		ASSERT_EQ(std::memcmp(d, s, n), 0) << offset;
 		ASSERT_TRUE(dst.untouchedOutside(d, n)) << offset;
+	}
+}
+
+// A copy beyond 2 GiB without committing gigabytes: both arrays are mostly views of one
+// 2 MiB block repeated; only the last few MiB of dst are memory of their own, which must end
+// up equal to the source across the chunk boundary, with a guard page behind the array.
+class sigLargeCopyFixture
+{
+public:
+	static constexpr size_t block = 2u << 20;
+
+	explicit sigLargeCopyFixture(size_t bytes) : bytes(bytes)
+	{
+		span = (bytes + block - 1) / block * block;
+		srcFd = memfd_create("sigLargeCopySrc", 0);
+		dstFd = memfd_create("sigLargeCopyDst", 0);
+		ftruncate(srcFd, block);
+		ftruncate(dstFd, block);
+		src = reserve();
+		dst = reserve();
+		for (size_t at = 0; at < span; at += block)
+			view(src + at, srcFd);
+		for (size_t at = 0; at < tailStart(); at += block)
+			view(dst + at, dstFd);
+		mmap(dst + tailStart(), span - tailStart(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+		mprotect(dst + span, pageSize(), PROT_NONE);
+		mprotect(src + span, pageSize(), PROT_NONE);
+
+		// Every 8-byte word of the source block holds its own offset.
+		for (size_t at = 0; at < block; at += 8)
+			std::memcpy(src + at, &at, 8);
+		std::memset(dst + tailStart(), 0xA5, span - tailStart());
+	}
+	~sigLargeCopyFixture()
+	{
+		munmap(src, span + pageSize());
+		munmap(dst, span + pageSize());
+		close(srcFd);
+		close(dstFd);
+	}
+
+	// The array ends at the guard page.
+	uint8_t* source() const { return src + span - bytes; }
+	uint8_t* destination() const { return dst + span - bytes; }
+	size_t tailStart() const { return span - 2 * block; }
+
+	bool tailIsCopied() const
+	{
+		for (size_t at = tailStart(); at < span; ++at)
+		{
+			const uint8_t expected = at < span - bytes ? 0xA5 : src[at];
+			if (dst[at] != expected)
+				return false;
+		}
+		return true;
+	}
+
+private:
+	static size_t pageSize() { return static_cast<size_t>(sysconf(_SC_PAGESIZE)); }
+	uint8_t* reserve()
+	{
+		void* m = mmap(nullptr, span + pageSize(), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+		return static_cast<uint8_t*>(m);
+	}
+	static void view(uint8_t* at, int fd) { mmap(at, block, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED | MAP_POPULATE, fd, 0); }
+
+	size_t bytes;
+	size_t span = 0;
+	int srcFd = -1, dstFd = -1;
+	uint8_t* src = nullptr;
+	uint8_t* dst = nullptr;
+};
+
+TEST_P(sigMemoryTest, CopyBeyond2GiBGoesInChunks)
+{
+	struct Case
+	{
+		const TypedCopy& copy;
+		int len;
+	} cases[] = {{typedCopies[0], 0x40000000 + 0x1234}, {typedCopies[1], 0x20000000 + 0x5671}, {typedCopies[3], 0x10000000 + 0x2345}};
+	// Each build takes one element size (the chunking is the same template in all of them),
+	// which keeps the gigabytes moved per build at one copy.
+	{
+		const Case& c = cases[build() % 3];
+		const size_t n = static_cast<size_t>(c.len) * c.copy.size;
+		ASSERT_GT(n, size_t(0x7fffffe0) + 0x1000);
+		sigLargeCopyFixture arrays(n);
+		ASSERT_EQ(c.copy.copy(arrays.source(), arrays.destination(), c.len), sigOk);
+		EXPECT_TRUE(arrays.tailIsCopied()) << c.copy.name;
 	}
 }
 
