@@ -22,6 +22,13 @@ using namespace fftPassReference;
 namespace
 {
 
+// Whether this processor can execute a build: the selected build is the highest it runs.
+bool sigTestCpuRunsBuild(int build)
+{
+	(void)sigInit();
+	return build <= sigBuildIndex.load();
+}
+
 template <class T>
 struct Kernels
 {
