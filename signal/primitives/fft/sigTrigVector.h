@@ -1,0 +1,169 @@
+// Lane types and the few width-specific operations of the sine/cosine kernels, chosen per build:
+// SSE2 (4 floats / 2 doubles), AVX and AVX2 (8 / 4), AVX-512 (16 / 8). Plain arithmetic is written
+// with the vector types' own operators, which map one to one onto the build's instructions.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <immintrin.h>
+
+namespace SIG_NS
+{
+namespace trigvec
+{
+#if SIG_BUILD == 0
+using VF = __m128;
+using VD = __m128d;
+#elif SIG_BUILD == 1 || SIG_BUILD == 2
+using VF = __m256;
+using VD = __m256d;
+#elif SIG_BUILD == 3
+using VF = __m512;
+using VD = __m512d;
+#else
+#error "SIG_BUILD must be 0, 1, 2 or 3"
+#endif
+
+constexpr int kLanesF = sizeof(VF) / sizeof(float);
+constexpr int kLanesD = sizeof(VD) / sizeof(double);
+
+// Integer views of the lanes: comparison results, sign bits and bit masks.
+typedef int32_t VFI __attribute__((vector_size(sizeof(VF))));
+typedef int64_t VDI __attribute__((vector_size(sizeof(VD))));
+
+inline VF loadF(const float* p)
+{
+	VF v;
+	std::memcpy(&v, p, sizeof v);
+	return v;
+}
+inline VD loadD(const double* p)
+{
+	VD v;
+	std::memcpy(&v, p, sizeof v);
+	return v;
+}
+inline void storeF(float* p, VF v) { std::memcpy(p, &v, sizeof v); }
+inline void storeD(double* p, VD v) { std::memcpy(p, &v, sizeof v); }
+
+inline VF splatF(float v)
+{
+#if SIG_BUILD == 0
+	return _mm_set1_ps(v);
+#elif SIG_BUILD <= 2
+	return _mm256_set1_ps(v);
+#else
+	return _mm512_set1_ps(v);
+#endif
+}
+
+inline VD splatD(double v)
+{
+#if SIG_BUILD == 0
+	return _mm_set1_pd(v);
+#elif SIG_BUILD <= 2
+	return _mm256_set1_pd(v);
+#else
+	return _mm512_set1_pd(v);
+#endif
+}
+
+inline VF absF(VF x) { return (VF)((VFI)x & 0x7FFFFFFF); }
+inline VD absD(VD x) { return (VD)((VDI)x & 0x7FFFFFFFFFFFFFFFLL); }
+inline VFI signF(VF x) { return (VFI)x & INT32_MIN; }
+inline VDI signD(VD x) { return (VDI)x & INT64_MIN; }
+inline VF flipF(VF x, VFI signs) { return (VF)((VFI)x ^ signs); }
+inline VD flipD(VD x, VDI signs) { return (VD)((VDI)x ^ signs); }
+// Clears the low bits of each encoding: the head of a head/tail split.
+inline VF clearLowF(VF x, int bits) { return (VF)((VFI)x & (int32_t)(~0u << bits)); }
+inline VD clearLowD(VD x, int bits) { return (VD)((VDI)x & (int64_t)(~0ull << bits)); }
+
+inline bool allSetF(VFI m)
+{
+#if SIG_BUILD == 0
+	return _mm_movemask_ps((__m128)m) == 0xF;
+#elif SIG_BUILD <= 2
+	return _mm256_movemask_ps((__m256)m) == 0xFF;
+#else
+	return _mm512_movepi32_mask((__m512i)m) == 0xFFFF;
+#endif
+}
+
+inline bool allSetD(VDI m)
+{
+#if SIG_BUILD == 0
+	return _mm_movemask_pd((__m128d)m) == 0x3;
+#elif SIG_BUILD <= 2
+	return _mm256_movemask_pd((__m256d)m) == 0xF;
+#else
+	return _mm512_movepi64_mask((__m512i)m) == 0xFF;
+#endif
+}
+
+// Float lanes widened to two double vectors (low half, high half) and narrowed back.
+inline void widenF(VF x, VD& lo, VD& hi)
+{
+#if SIG_BUILD == 0
+	lo = _mm_cvtps_pd(x);
+	hi = _mm_cvtps_pd(_mm_movehl_ps(x, x));
+#elif SIG_BUILD <= 2
+	lo = _mm256_cvtps_pd(_mm256_castps256_ps128(x));
+	hi = _mm256_cvtps_pd(_mm256_extractf128_ps(x, 1));
+#else
+	// The all-lanes masked forms: the plain ones start from an undefined register, which g++ 12 warns about.
+	lo = _mm512_maskz_cvtps_pd(0xFF, _mm512_maskz_extractf32x8_ps(0xFF, x, 0));
+	hi = _mm512_maskz_cvtps_pd(0xFF, _mm512_maskz_extractf32x8_ps(0xFF, x, 1));
+#endif
+}
+
+inline VF narrowD(VD lo, VD hi)
+{
+#if SIG_BUILD == 0
+	return _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi));
+#elif SIG_BUILD <= 2
+	return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(lo)), _mm256_cvtpd_ps(hi), 1);
+#else
+	return _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_maskz_cvtpd_ps(0xFF, lo)), _mm512_maskz_cvtpd_ps(0xFF, hi), 1);
+#endif
+}
+
+// The four columns of the table rows selected by the low 9 bits of each lane's encoding of t.
+inline void gatherRowsD(const double (*rows)[4], VD t, VD& c0, VD& c1, VD& c2, VD& c3)
+{
+	VDI index = (VDI)t & 511;
+#if SIG_BUILD == 0
+	const double* r0 = rows[index[0]];
+	const double* r1 = rows[index[1]];
+	__m128d a0 = _mm_loadu_pd(r0), b0 = _mm_loadu_pd(r0 + 2);
+	__m128d a1 = _mm_loadu_pd(r1), b1 = _mm_loadu_pd(r1 + 2);
+	c0 = _mm_unpacklo_pd(a0, a1);
+	c1 = _mm_unpackhi_pd(a0, a1);
+	c2 = _mm_unpacklo_pd(b0, b1);
+	c3 = _mm_unpackhi_pd(b0, b1);
+#elif SIG_BUILD == 1
+	__m256d r0 = _mm256_loadu_pd(rows[index[0]]);
+	__m256d r1 = _mm256_loadu_pd(rows[index[1]]);
+	__m256d r2 = _mm256_loadu_pd(rows[index[2]]);
+	__m256d r3 = _mm256_loadu_pd(rows[index[3]]);
+	__m256d t0 = _mm256_unpacklo_pd(r0, r1), t1 = _mm256_unpackhi_pd(r0, r1);
+	__m256d t2 = _mm256_unpacklo_pd(r2, r3), t3 = _mm256_unpackhi_pd(r2, r3);
+	c0 = _mm256_permute2f128_pd(t0, t2, 0x20);
+	c1 = _mm256_permute2f128_pd(t1, t3, 0x20);
+	c2 = _mm256_permute2f128_pd(t0, t2, 0x31);
+	c3 = _mm256_permute2f128_pd(t1, t3, 0x31);
+#elif SIG_BUILD == 2
+	__m256i offsets = (__m256i)(index * 4);
+	c0 = _mm256_i64gather_pd(&rows[0][0], offsets, 8);
+	c1 = _mm256_i64gather_pd(&rows[0][1], offsets, 8);
+	c2 = _mm256_i64gather_pd(&rows[0][2], offsets, 8);
+	c3 = _mm256_i64gather_pd(&rows[0][3], offsets, 8);
+#else
+	__m512i offsets = (__m512i)(index * 4);
+	c0 = _mm512_mask_i64gather_pd(_mm512_setzero_pd(), 0xFF, offsets, &rows[0][0], 8);
+	c1 = _mm512_mask_i64gather_pd(_mm512_setzero_pd(), 0xFF, offsets, &rows[0][1], 8);
+	c2 = _mm512_mask_i64gather_pd(_mm512_setzero_pd(), 0xFF, offsets, &rows[0][2], 8);
+	c3 = _mm512_mask_i64gather_pd(_mm512_setzero_pd(), 0xFF, offsets, &rows[0][3], 8);
+#endif
+}
+} // namespace trigvec
+} // namespace SIG_NS
