@@ -83,7 +83,9 @@ def float_row(j):
         c_hi = Fraction(0)
     else:
         p = pow2_floor(abs(c))
-        c_hi = p if abs(c) ** 2 < 2 * p * p else 2 * p
+        # |cos| = sqrt(2)/2 exactly (odd multiples of pi/4) is a tie: it keeps the lower power, as the
+        # double rule keeps 2^k up to and including its threshold
+        c_hi = p if abs(c) ** 2 <= 2 * p * p + Fraction(1, 2 ** 1000) else 2 * p
         c_hi = c_hi if c > 0 else -c_hi
     c_lo = round_bits(c - c_hi, 24)
     return [c_lo, s_hi, s_lo, c_hi]
