@@ -127,7 +127,24 @@ inline VF narrowD(VD lo, VD hi)
 #endif
 }
 
-// The four columns of the table rows selected by the low 9 bits of each lane's encoding of t.
+#if SIG_BUILD >= 1
+// Four rows of four doubles turned into four columns.
+inline void transposeRows(const double* p0, const double* p1, const double* p2, const double* p3, __m256d& c0,
+                          __m256d& c1, __m256d& c2, __m256d& c3)
+{
+	__m256d r0 = _mm256_loadu_pd(p0), r1 = _mm256_loadu_pd(p1);
+	__m256d r2 = _mm256_loadu_pd(p2), r3 = _mm256_loadu_pd(p3);
+	__m256d t0 = _mm256_unpacklo_pd(r0, r1), t1 = _mm256_unpackhi_pd(r0, r1);
+	__m256d t2 = _mm256_unpacklo_pd(r2, r3), t3 = _mm256_unpackhi_pd(r2, r3);
+	c0 = _mm256_permute2f128_pd(t0, t2, 0x20);
+	c1 = _mm256_permute2f128_pd(t1, t3, 0x20);
+	c2 = _mm256_permute2f128_pd(t0, t2, 0x31);
+	c3 = _mm256_permute2f128_pd(t1, t3, 0x31);
+}
+#endif
+
+// The four columns of the table rows selected by the low 9 bits of each lane's encoding of t. Rows
+// are loaded whole and transposed: cheaper than four gathers, which microcode mitigations make slow.
 inline void gatherRowsD(const double (*rows)[4], VD t, VD& c0, VD& c1, VD& c2, VD& c3)
 {
 	VDI index = (VDI)t & 511;
@@ -140,29 +157,16 @@ inline void gatherRowsD(const double (*rows)[4], VD t, VD& c0, VD& c1, VD& c2, V
 	c1 = _mm_unpackhi_pd(a0, a1);
 	c2 = _mm_unpacklo_pd(b0, b1);
 	c3 = _mm_unpackhi_pd(b0, b1);
-#elif SIG_BUILD == 1
-	__m256d r0 = _mm256_loadu_pd(rows[index[0]]);
-	__m256d r1 = _mm256_loadu_pd(rows[index[1]]);
-	__m256d r2 = _mm256_loadu_pd(rows[index[2]]);
-	__m256d r3 = _mm256_loadu_pd(rows[index[3]]);
-	__m256d t0 = _mm256_unpacklo_pd(r0, r1), t1 = _mm256_unpackhi_pd(r0, r1);
-	__m256d t2 = _mm256_unpacklo_pd(r2, r3), t3 = _mm256_unpackhi_pd(r2, r3);
-	c0 = _mm256_permute2f128_pd(t0, t2, 0x20);
-	c1 = _mm256_permute2f128_pd(t1, t3, 0x20);
-	c2 = _mm256_permute2f128_pd(t0, t2, 0x31);
-	c3 = _mm256_permute2f128_pd(t1, t3, 0x31);
-#elif SIG_BUILD == 2
-	__m256i offsets = (__m256i)(index * 4);
-	c0 = _mm256_i64gather_pd(&rows[0][0], offsets, 8);
-	c1 = _mm256_i64gather_pd(&rows[0][1], offsets, 8);
-	c2 = _mm256_i64gather_pd(&rows[0][2], offsets, 8);
-	c3 = _mm256_i64gather_pd(&rows[0][3], offsets, 8);
+#elif SIG_BUILD <= 2
+	transposeRows(rows[index[0]], rows[index[1]], rows[index[2]], rows[index[3]], c0, c1, c2, c3);
 #else
-	__m512i offsets = (__m512i)(index * 4);
-	c0 = _mm512_mask_i64gather_pd(_mm512_setzero_pd(), 0xFF, offsets, &rows[0][0], 8);
-	c1 = _mm512_mask_i64gather_pd(_mm512_setzero_pd(), 0xFF, offsets, &rows[0][1], 8);
-	c2 = _mm512_mask_i64gather_pd(_mm512_setzero_pd(), 0xFF, offsets, &rows[0][2], 8);
-	c3 = _mm512_mask_i64gather_pd(_mm512_setzero_pd(), 0xFF, offsets, &rows[0][3], 8);
+	__m256d lo[4], hi[4];
+	transposeRows(rows[index[0]], rows[index[1]], rows[index[2]], rows[index[3]], lo[0], lo[1], lo[2], lo[3]);
+	transposeRows(rows[index[4]], rows[index[5]], rows[index[6]], rows[index[7]], hi[0], hi[1], hi[2], hi[3]);
+	VD* columns[4] = {&c0, &c1, &c2, &c3};
+	const __m512d zero = _mm512_setzero_pd();
+	for (int c = 0; c < 4; ++c)
+		*columns[c] = _mm512_mask_insertf64x4(zero, 0xFF, _mm512_mask_insertf64x4(zero, 0xFF, zero, lo[c], 0), hi[c], 1);
 #endif
 }
 } // namespace trigvec
