@@ -149,10 +149,15 @@ std::vector<float> fastInputsF32()
 	// arguments close to multiples of pi/2, where the result loses the most leading bits
 	for (int k = 1; k < 6366; k += 7)
 	{
-		float c = static_cast<float>(k * M_PI / 2);
-		for (int d = -2; d <= 2; ++d)
-			xs.push_back(std::nextafter(c, d < 0 ? 0.0f : 1e9f) * (d == 0 ? 1.0f : 1.0f));
-		xs.push_back(c);
+		float below = static_cast<float>(k * M_PI / 2), above = below;
+		xs.push_back(below);
+		for (int d = 0; d < 2; ++d)
+		{
+			below = std::nextafter(below, 0.0f);
+			above = std::nextafter(above, 1e9f);
+			xs.push_back(below);
+			xs.push_back(-above);
+		}
 	}
 	xs.push_back(10000.0f);
 	xs.push_back(-10000.0f);
@@ -174,7 +179,7 @@ std::vector<float> slowInputsF32()
 		if (std::fabs(x) > 10000.0f)
 			xs.push_back(x);
 	}
-	for (float x : {10000.0009765625f, -10000.0009765625f, std::numeric_limits<float>::max(),
+	for (float x : {10000.0009765625f, -10000.0009765625f, -4.52983888e+37f, std::numeric_limits<float>::max(),
 	                -std::numeric_limits<float>::max(), 16777216.0f, 1e10f, 1.0e38f})
 		xs.push_back(x);
 	return xs;
@@ -223,27 +228,31 @@ std::vector<double> slowInputsF64()
 	return xs;
 }
 
-TEST(SigTrig, FloatFastPathWithinSixTenthsUlp)
+// The polynomial's relative error stays below 6.1e-9, that is 6.1e-9 x 2^24 = 0.102 ulp at the bottom
+// of a binade, on top of the half ulp of the final rounding: 0.602 at most (2M random arguments reach 0.6012).
+TEST(SigTrig, FloatFastPathWithinAboutSixTenthsUlp)
 {
 	std::vector<float> xs = fastInputsF32();
 	float worstArg = 0;
 	double sinErr = maxErrorAllBuilds<float>(xs, false, [](const TrigKernels& k) { return k.sinF32; }, &worstArg);
-	EXPECT_LE(sinErr, 0.6) << "at " << worstArg;
+	EXPECT_LE(sinErr, 0.603) << "at " << worstArg;
 	double cosErr = maxErrorAllBuilds<float>(xs, true, [](const TrigKernels& k) { return k.cosF32; }, &worstArg);
-	EXPECT_LE(cosErr, 0.6) << "at " << worstArg;
+	EXPECT_LE(cosErr, 0.603) << "at " << worstArg;
 }
 
 // The large-argument float path weights sin r - r with the slope cos theta - sin theta x r rather than
-// cos theta, which moves the value before the last rounding by up to |sin theta| r^4 / 6 with
-// |r| <= pi/256: at most 0.065 ulp on top of the half ulp of that rounding.
-TEST(SigTrig, FloatSlowPathWithinFiftySixHundredthsUlp)
+// cos theta, which moves the value before the last rounding by sin theta x r x (sin r - r), about
+// sin theta x r^4 / 6 with |r| <= pi/256. Relative to the result this is largest where theta + r
+// cancels half of theta (theta = 2 pi/256, r = -pi/256): 2 r^4 / 6 = 7.6e-9, 0.127 ulp at the bottom
+// of a binade, on top of the half ulp of the rounding. 2M random arguments reach 0.595.
+TEST(SigTrig, FloatSlowPathWithinItsSlopeWeightedBound)
 {
 	std::vector<float> xs = slowInputsF32();
 	float worstArg = 0;
 	double sinErr = maxErrorAllBuilds<float>(xs, false, [](const TrigKernels& k) { return k.sinF32; }, &worstArg);
-	EXPECT_LE(sinErr, 0.565) << "at " << worstArg;
+	EXPECT_LE(sinErr, 0.628) << "at " << worstArg;
 	double cosErr = maxErrorAllBuilds<float>(xs, true, [](const TrigKernels& k) { return k.cosF32; }, &worstArg);
-	EXPECT_LE(cosErr, 0.565) << "at " << worstArg;
+	EXPECT_LE(cosErr, 0.628) << "at " << worstArg;
 }
 
 TEST(SigTrig, DoubleWithinFiftyOneHundredthsUlpOnBothPaths)
