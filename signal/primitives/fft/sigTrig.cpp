@@ -201,111 +201,129 @@ inline VD fastF64(VD x)
 	return Cos ? result : flipD(result, signD(x));
 }
 
-// Exact reduction of float lanes: the fraction of a turn of x (sign included) as a head of the
-// form +-(1 + 23 bits) and two further terms of 23 and 18 bits.
-inline void reduceTurnsF32(float x, float& lead, float& second, float& third)
+constexpr uint64_t kOneBits = 0x3FF0000000000000ull; // 1.0: integers are turned into doubles through it
+constexpr uint64_t kLow32 = 0xFFFFFFFFull;
+
+// (1 + bits x 2^-52) - 1 with bits below 2^52: the integer times 2^-52, exactly.
+inline VD fractionOf(VU bits) { return (VD)(bits | kOneBits) - 1.0; }
+
+// Exact reduction of float lanes (one 64-bit half of a float vector): the fraction of a turn of x,
+// sign included, as +-(1 + 23 bits) and two further terms of 23 and 18 bits, each exact in a float.
+inline void reduceTurnsF32(VU bits, VD& lead, VD& second, VD& third)
 {
-	uint32_t bits;
-	std::memcpy(&bits, &x, sizeof bits);
-	uint32_t e = (bits >> 23) & 0xFF;
-	uint64_t m = (bits & 0x7FFFFF) | 0x800000;
-	const uint32_t* w = sigTrigData::kWindowsF32[e].w;
-	unsigned __int128 window = (static_cast<unsigned __int128>(w[0]) << 64) | (static_cast<uint64_t>(w[1]) << 32) | w[2];
-	unsigned __int128 product = m * window; // modulo 2^96 below: whole turns drop out
-	uint64_t fraction = static_cast<uint64_t>(product >> 32);
-	uint32_t sign = bits & 0x80000000u;
-	uint32_t leadBits = 0x3F800000u | static_cast<uint32_t>(fraction >> 41) | sign;
-	std::memcpy(&lead, &leadBits, sizeof lead);
-	float s = sign ? -1.0f : 1.0f;
-	second = s * (static_cast<float>((fraction >> 18) & 0x7FFFFF) * 0x1p-46f);
-	third = s * (static_cast<float>(fraction & 0x3FFFF) * 0x1p-64f);
+	VU e = (bits >> 23) & 0xFF;
+	VU m = (bits & 0x7FFFFF) | 0x800000;
+	VU w0, w1, w2;
+	for (int l = 0; l < kLanesD; ++l)
+	{
+		const uint32_t* w = sigTrigData::kWindowsF32[e[l]].w;
+		w0[l] = w[0];
+		w1[l] = w[1];
+		w2[l] = w[2];
+	}
+	// bits 32..95 of m x window; everything from 2^96 up is whole turns
+	VU fraction = (mulLow32(m, w0) << 32) + mulLow32(m, w1) + (mulLow32(m, w2) >> 32);
+	VU sign = (bits & 0x80000000u) << 32;
+	lead = (VD)(sign | kOneBits | ((fraction >> 41) << 29));
+	second = flipD(fractionOf(((fraction >> 18) & 0x7FFFFF) << 29) * 0x1p-23, (VDI)sign);
+	third = flipD(fractionOf((fraction & 0x3FFFF) << 29) * 0x1p-41, (VDI)sign);
 }
 
-// The same for double lanes: +-(1 + 52 bits), then 52 and 24 bits.
-inline void reduceTurnsF64(double x, bool keepSign, double& lead, double& second, double& third)
+// The same for double lanes: +-(1 + 52 bits), then 52 and 24 bits. The 53-bit significand times the
+// 192-bit window, modulo 2^192, is summed in 32-bit digit columns so that no lane overflows.
+inline void reduceTurnsF64(VD x, bool keepSign, VD& lead, VD& second, VD& third)
 {
-	uint64_t bits;
-	std::memcpy(&bits, &x, sizeof bits);
-	uint32_t e = static_cast<uint32_t>(bits >> 52) & 0x7FF;
-	uint64_t m = (bits & 0x000FFFFFFFFFFFFFull) | 0x0010000000000000ull;
-	const uint64_t* w = sigTrigData::kWindowsF64[e].w;
-	unsigned __int128 low = static_cast<unsigned __int128>(m) * w[2];
-	unsigned __int128 mid = static_cast<unsigned __int128>(m) * w[1] + static_cast<uint64_t>(low >> 64);
-	uint64_t high = m * w[0] + static_cast<uint64_t>(mid >> 64); // modulo 2^192 in all
-	uint64_t midWord = static_cast<uint64_t>(mid);
-	uint64_t sign = keepSign ? bits & 0x8000000000000000ull : 0;
-	uint64_t leadBits = 0x3FF0000000000000ull | (high >> 12) | sign;
-	std::memcpy(&lead, &leadBits, sizeof lead);
-	double s = sign ? -1.0 : 1.0;
-	second = s * (static_cast<double>(((high & 0xFFF) << 40) | (midWord >> 24)) * 0x1p-104);
-	third = s * (static_cast<double>(midWord & 0xFFFFFF) * 0x1p-128);
-}
-
-template <bool Cos>
-void slowF32(const float* in, float* out, int count)
-{
-	alignas(64) float lead[kBlockF], second[kBlockF], third[kBlockF], turns[kBlockF];
-	alignas(64) float cLo[kBlockF], sHi[kBlockF], sLo[kBlockF], cHi[kBlockF];
-	for (int i = 0; i < count; ++i)
-		reduceTurnsF32(in[i], lead[i], second[i], third[i]);
-	for (int v = 0; v < count; v += kLanesF)
-		storeF(turns + v, loadF(lead + v) + kSlowShifterF);
-	const float (*rows)[4] = Cos ? sigTrigData::kCosineRowsF32.r : sigTrigData::kSineRowsF32;
-	for (int i = 0; i < count; ++i)
+	VU bits = (VU)x;
+	VU e = (bits >> 52) & 0x7FF;
+	VU m = (bits & 0x000FFFFFFFFFFFFFull) | 0x0010000000000000ull;
+	VU m0 = m & kLow32, m1 = m >> 32;
+	VU v[6]; // window digits, least significant first
+	for (int l = 0; l < kLanesD; ++l)
 	{
-		uint32_t bits;
-		std::memcpy(&bits, &turns[i], sizeof bits);
-		const float* row = rows[bits & 255];
-		cLo[i] = row[0];
-		sHi[i] = row[1];
-		sLo[i] = row[2];
-		cHi[i] = row[3];
+		const uint64_t* w = sigTrigData::kWindowsF64[e[l]].w;
+		v[0][l] = w[2] & kLow32;
+		v[1][l] = w[2] >> 32;
+		v[2][l] = w[1] & kLow32;
+		v[3][l] = w[1] >> 32;
+		v[4][l] = w[0] & kLow32;
+		v[5][l] = w[0] >> 32;
 	}
-	for (int v = 0; v < count; v += kLanesF)
+	VU column[7] = {};
+	for (int j = 0; j < 6; ++j)
 	{
-		VF l = loadF(lead + v);
-		VF h = l - (loadF(turns + v) - kSlowShifterF); // within 1/512 of a turn
-		VF m = loadF(second + v);
-		VF s = h + m;
-		VF t = loadF(third + v) + twoSumError(h, m, s);
-		VF hi = clearLowF(s, 12);
-		VF lo = s - hi;
-		VF exact = hi * kTwoPiHeadF;
-		VF rest = ((lo * kTwoPiHeadF + hi * kTwoPiTailF) + t * kTwoPiF) + lo * kTwoPiTailF;
-		VF rHi = exact + rest;
-		VF rLo = twoSumError(exact, rest, rHi);
-		VF r2 = rHi * rHi;
-		VF sinMinusR = (r2 * rHi) * (splatF(kSlowS1) + r2 * kSlowS2);
-		VF cosMinusOne = r2 * (splatF(kSlowC1) + r2 * kSlowC2);
-		storeF(out + v, evalTableRow<VF, true>(rHi, rLo, loadF(cLo + v), loadF(cHi + v), loadF(sHi + v),
-		                                       loadF(sLo + v), sinMinusR, cosMinusOne));
+		VU p = mulLow32(m0, v[j]);
+		column[j] += p & kLow32;
+		column[j + 1] += p >> 32;
 	}
+	for (int j = 0; j < 5; ++j)
+	{
+		VU p = mulLow32(m1, v[j]);
+		column[j + 1] += p & kLow32;
+		column[j + 2] += p >> 32;
+	}
+	VU digit[6];
+	VU carry = {};
+	for (int j = 0; j < 6; ++j)
+	{
+		VU c = column[j] + carry;
+		digit[j] = c & kLow32;
+		carry = c >> 32;
+	}
+	VU high = (digit[5] << 32) | digit[4];
+	VU mid = (digit[3] << 32) | digit[2];
+	VU sign = keepSign ? bits & 0x8000000000000000ull : VU{};
+	lead = (VD)(sign | kOneBits | (high >> 12));
+	second = flipD(fractionOf(((high & 0xFFF) << 40) | (mid >> 24)) * 0x1p-52, (VDI)sign);
+	third = flipD(fractionOf((mid & 0xFFFFFF) << 28) * 0x1p-104, (VDI)sign);
 }
 
 template <bool Cos>
-void slowF64(const double* in, double* out, int count)
+VF slowF32(VF x)
 {
-	alignas(64) double lead[kBlockD], second[kBlockD], third[kBlockD];
-	for (int i = 0; i < count; ++i)
-		reduceTurnsF64(in[i], Cos, lead[i], second[i], third[i]);
-	for (int v = 0; v < count; v += kLanesD)
-	{
-		VD l = loadD(lead + v);
-		VD turns = l + kSlowShifterD;
-		VD h = l - (turns - kSlowShifterD); // within 1/1024 of a turn
-		VD m = loadD(second + v);
-		VD s = h + m;
-		VD t = loadD(third + v) + twoSumError(h, m, s);
-		VD hi = clearLowD(s, 27);
-		VD lo = s - hi;
-		VD exact = hi * kTwoPiHeadD;
-		VD rest = ((lo * kTwoPiHeadD + hi * kTwoPiTailD) + t * kTwoPiD) + lo * kTwoPiTailD;
-		VD rHi = exact + rest;
-		VD rLo = twoSumError(exact, rest, rHi);
-		VD result = evalRowD(Cos ? sigTrigData::kCosineRowsF64.r : sigTrigData::kSineRowsF64, turns, rHi, rLo);
-		// the sine reduced |x|: its sign goes on at the end
-		storeD(out + v, Cos ? result : flipD(result, signD(loadD(in + v))));
-	}
+	VU bitsLo, bitsHi;
+	widenBitsF(x, bitsLo, bitsHi);
+	VD leadLo, leadHi, secondLo, secondHi, thirdLo, thirdHi;
+	reduceTurnsF32(bitsLo, leadLo, secondLo, thirdLo);
+	reduceTurnsF32(bitsHi, leadHi, secondHi, thirdHi);
+	VF lead = narrowD(leadLo, leadHi); // every term fits a float: the narrowing is exact
+	VF second = narrowD(secondLo, secondHi);
+	VF third = narrowD(thirdLo, thirdHi);
+
+	VF turns = lead + kSlowShifterF; // its low 8 bits: j = round(256 f) mod 256
+	VF h = lead - (turns - kSlowShifterF); // within 1/512 of a turn
+	VF s = h + second;
+	VF t = third + twoSumError(h, second, s);
+	VF hi = clearLowF(s, 12);
+	VF lo = s - hi;
+	VF exact = hi * kTwoPiHeadF;
+	VF rest = ((lo * kTwoPiHeadF + hi * kTwoPiTailF) + t * kTwoPiF) + lo * kTwoPiTailF;
+	VF rHi = exact + rest;
+	VF rLo = twoSumError(exact, rest, rHi);
+	VF cLo, sHi, sLo, cHi;
+	gatherRowsF(Cos ? sigTrigData::kCosineRowsF32.r : sigTrigData::kSineRowsF32, turns, cLo, sHi, sLo, cHi);
+	VF r2 = rHi * rHi;
+	VF sinMinusR = (r2 * rHi) * (splatF(kSlowS1) + r2 * kSlowS2);
+	VF cosMinusOne = r2 * (splatF(kSlowC1) + r2 * kSlowC2);
+	return evalTableRow<VF, true>(rHi, rLo, cLo, cHi, sHi, sLo, sinMinusR, cosMinusOne);
+}
+
+template <bool Cos>
+VD slowF64(VD x)
+{
+	VD lead, second, third;
+	reduceTurnsF64(x, Cos, lead, second, third); // the sine reduces |x|
+	VD turns = lead + kSlowShifterD; // its low 9 bits: j = round(512 f) mod 512
+	VD h = lead - (turns - kSlowShifterD); // within 1/1024 of a turn
+	VD s = h + second;
+	VD t = third + twoSumError(h, second, s);
+	VD hi = clearLowD(s, 27);
+	VD lo = s - hi;
+	VD exact = hi * kTwoPiHeadD;
+	VD rest = ((lo * kTwoPiHeadD + hi * kTwoPiTailD) + t * kTwoPiD) + lo * kTwoPiTailD;
+	VD rHi = exact + rest;
+	VD rLo = twoSumError(exact, rest, rHi);
+	VD result = evalRowD(Cos ? sigTrigData::kCosineRowsF64.r : sigTrigData::kSineRowsF64, turns, rHi, rLo);
+	return Cos ? result : flipD(result, signD(x));
 }
 
 struct KernelTarget
@@ -360,9 +378,8 @@ void blockF32(const float* in, float* out, int count, float* dst, int base, cons
 		return;
 	}
 	alignas(64) float slow[kBlockF];
-	slowF32<Cos>(in, slow, count);
 	for (int v = 0; v < count / kLanesF; ++v)
-		storeF(slow + v * kLanesF, inRange[v] ? results[v] : loadF(slow + v * kLanesF));
+		storeF(slow + v * kLanesF, inRange[v] ? results[v] : slowF32<Cos>(loadF(in + v * kLanesF)));
 	patchSpecialLanes<float, sigTrigSpecialF32>(in, slow, count, dst, base, target, status);
 	std::memcpy(out, slow, count * sizeof(float));
 }
@@ -388,9 +405,8 @@ void blockF64(const double* in, double* out, int count, double* dst, int base, c
 		return;
 	}
 	alignas(64) double slow[kBlockD];
-	slowF64<Cos>(in, slow, count);
 	for (int v = 0; v < count / kLanesD; ++v)
-		storeD(slow + v * kLanesD, inRange[v] ? results[v] : loadD(slow + v * kLanesD));
+		storeD(slow + v * kLanesD, inRange[v] ? results[v] : slowF64<Cos>(loadD(in + v * kLanesD)));
 	patchSpecialLanes<double, sigTrigSpecialF64>(in, slow, count, dst, base, target, status);
 	std::memcpy(out, slow, count * sizeof(double));
 }

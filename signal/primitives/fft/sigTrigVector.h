@@ -27,9 +27,11 @@ using VD = __m512d;
 constexpr int kLanesF = sizeof(VF) / sizeof(float);
 constexpr int kLanesD = sizeof(VD) / sizeof(double);
 
-// Integer views of the lanes: comparison results, sign bits and bit masks.
+// Integer views of the lanes: comparison results, sign bits and bit masks; VU carries the exact
+// integer products of the reduction in 64-bit lanes.
 typedef int32_t VFI __attribute__((vector_size(sizeof(VF))));
 typedef int64_t VDI __attribute__((vector_size(sizeof(VD))));
+typedef uint64_t VU __attribute__((vector_size(sizeof(VD))));
 
 inline VF loadF(const float* p)
 {
@@ -125,6 +127,76 @@ inline VF narrowD(VD lo, VD hi)
 #else
 	return _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_maskz_cvtpd_ps(0xFF, lo)), _mm512_maskz_cvtpd_ps(0xFF, hi), 1);
 #endif
+}
+
+// Full 64-bit products of the low 32 bits of each lane.
+inline VU mulLow32(VU a, VU b)
+{
+#if SIG_BUILD == 0
+	return (VU)_mm_mul_epu32((__m128i)a, (__m128i)b);
+#elif SIG_BUILD == 1
+	__m128i lo = _mm_mul_epu32(_mm256_castsi256_si128((__m256i)a), _mm256_castsi256_si128((__m256i)b));
+	__m128i hi = _mm_mul_epu32(_mm256_extractf128_si256((__m256i)a, 1), _mm256_extractf128_si256((__m256i)b, 1));
+	return (VU)_mm256_insertf128_si256(_mm256_castsi128_si256(lo), hi, 1);
+#elif SIG_BUILD == 2
+	return (VU)_mm256_mul_epu32((__m256i)a, (__m256i)b);
+#else
+	return (VU)_mm512_maskz_mul_epu32(0xFF, (__m512i)a, (__m512i)b);
+#endif
+}
+
+// The encodings of the float lanes, zero-extended into 64-bit lanes (low half, high half, as widenF).
+inline void widenBitsF(VF x, VU& lo, VU& hi)
+{
+#if SIG_BUILD == 0
+	const __m128i zero = _mm_setzero_si128();
+	lo = (VU)_mm_unpacklo_epi32((__m128i)x, zero);
+	hi = (VU)_mm_unpackhi_epi32((__m128i)x, zero);
+#elif SIG_BUILD == 1
+	const __m128i zero = _mm_setzero_si128();
+	__m128i a = _mm256_castsi256_si128((__m256i)x), b = _mm256_extractf128_si256((__m256i)x, 1);
+	lo = (VU)_mm256_insertf128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi32(a, zero)), _mm_unpackhi_epi32(a, zero), 1);
+	hi = (VU)_mm256_insertf128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi32(b, zero)), _mm_unpackhi_epi32(b, zero), 1);
+#elif SIG_BUILD == 2
+	lo = (VU)_mm256_cvtepu32_epi64(_mm256_castsi256_si128((__m256i)x));
+	hi = (VU)_mm256_cvtepu32_epi64(_mm256_extractf128_si256((__m256i)x, 1));
+#else
+	lo = (VU)_mm512_maskz_cvtepu32_epi64(0xFF, _mm512_maskz_extracti32x8_epi32(0xFF, (__m512i)x, 0));
+	hi = (VU)_mm512_maskz_cvtepu32_epi64(0xFF, _mm512_maskz_extracti32x8_epi32(0xFF, (__m512i)x, 1));
+#endif
+}
+
+// The four columns of the float table rows selected by the low 8 bits of each lane's encoding of t:
+// rows loaded whole, four at a time, and transposed.
+inline void gatherRowsF(const float (*rows)[4], VF t, VF& c0, VF& c1, VF& c2, VF& c3)
+{
+	VFI index = (VFI)t & 255;
+	__m128 quarter[kLanesF / 4][4];
+	for (int q = 0; q < kLanesF / 4; ++q)
+	{
+		__m128 r0 = _mm_loadu_ps(rows[index[4 * q]]), r1 = _mm_loadu_ps(rows[index[4 * q + 1]]);
+		__m128 r2 = _mm_loadu_ps(rows[index[4 * q + 2]]), r3 = _mm_loadu_ps(rows[index[4 * q + 3]]);
+		_MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+		quarter[q][0] = r0;
+		quarter[q][1] = r1;
+		quarter[q][2] = r2;
+		quarter[q][3] = r3;
+	}
+	VF* columns[4] = {&c0, &c1, &c2, &c3};
+	for (int c = 0; c < 4; ++c)
+	{
+#if SIG_BUILD == 0
+		*columns[c] = quarter[0][c];
+#elif SIG_BUILD <= 2
+		*columns[c] = _mm256_insertf128_ps(_mm256_castps128_ps256(quarter[0][c]), quarter[1][c], 1);
+#else
+		__m512 v = _mm512_setzero_ps();
+		v = _mm512_mask_insertf32x4(v, 0xFFFF, v, quarter[0][c], 0);
+		v = _mm512_mask_insertf32x4(v, 0xFFFF, v, quarter[1][c], 1);
+		v = _mm512_mask_insertf32x4(v, 0xFFFF, v, quarter[2][c], 2);
+		*columns[c] = _mm512_mask_insertf32x4(v, 0xFFFF, v, quarter[3][c], 3);
+#endif
+	}
 }
 
 #if SIG_BUILD >= 1
