@@ -64,8 +64,8 @@ void plainScan(const T* src, int len, T& mn, int& mnIndex, T& mx, int& mxIndex)
 TEST(SigExtremes, EveryBuildFindsTheExtremesAndTheirFirstIndex)
 {
 	constexpr int kMax = 700;
-	unsigned char* fBlock = static_cast<unsigned char*>(std::aligned_alloc(64, kMax * 4 + 64));
-	unsigned char* dBlock = static_cast<unsigned char*>(std::aligned_alloc(64, kMax * 8 + 64));
+	unsigned char* fBlock = static_cast<unsigned char*>(std::aligned_alloc(64, (kMax * 4 + 128) / 64 * 64));
+	unsigned char* dBlock = static_cast<unsigned char*>(std::aligned_alloc(64, (kMax * 8 + 128) / 64 * 64));
 	std::mt19937 rng(77);
 	std::uniform_int_distribution<int> small(-6, 6);
 	for (int trial = 0; trial < 3; ++trial)

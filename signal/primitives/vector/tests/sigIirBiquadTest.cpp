@@ -52,9 +52,11 @@ struct StateMemory
 	static constexpr int kGuard = 64;
 	StateMemory(int size, int misalign) : bytes(size)
 	{
-		block = static_cast<uint8_t*>(std::aligned_alloc(64, size_t(size) + 128 + kGuard));
+		// aligned_alloc wants a multiple of the alignment.
+		const size_t total = (size_t(size) + 128 + kGuard + 63) / 64 * 64;
+		block = static_cast<uint8_t*>(std::aligned_alloc(64, total));
 		memory = block + misalign;
-		std::memset(block, 0xa5, size_t(size) + 128 + kGuard);
+		std::memset(block, 0xa5, total);
 	}
 	~StateMemory() { std::free(block); }
 	StateMemory(const StateMemory&) = delete;
