@@ -1,4 +1,5 @@
 // Extremes and their first positions in every build, against a plain scan.
+#include "signal/primitives/sigPrimitives.h"
 #include "signal/primitives/vector/sigStats.h"
 
 #include <gtest/gtest.h>
@@ -205,6 +206,35 @@ TEST(SigExtremes, ArgumentChecksLeaveOutputsUntouched)
 		EXPECT_EQ(ia, 9);
 		EXPECT_EQ(ib, 9);
 	}
+}
+
+// The public routines reach a build through their entry-table rows.
+TEST(SigExtremes, PublicEntriesReachTheStatistics)
+{
+	const double d[6] = {3, -1, 8, 8, -1, 2};
+	const float f[6] = {3, -1, 8, 8, -1, 2};
+	double mn = 0, mx = 0, sum = 0;
+	float fmn = 0, fmx = 0, fsum = 0;
+	int mnI = -1, mxI = -1;
+	ASSERT_EQ(sigMaxF32(f, 6, &fmx), sigOk);
+	EXPECT_EQ(fmx, 8.0f);
+	ASSERT_EQ(sigMinMaxF32(f, 6, &fmn, &fmx), sigOk);
+	EXPECT_EQ(fmn, -1.0f);
+	ASSERT_EQ(sigMaxF64(d, 6, &mx), sigOk);
+	EXPECT_EQ(mx, 8.0);
+	ASSERT_EQ(sigMinMaxF64(d, 6, &mn, &mx), sigOk);
+	EXPECT_EQ(mn, -1.0);
+	ASSERT_EQ(sigMaxIndexF64(d, 6, &mx, &mxI), sigOk);
+	EXPECT_EQ(mxI, 2);
+	ASSERT_EQ(sigMinIndexF64(d, 6, &mn, &mnI), sigOk);
+	EXPECT_EQ(mnI, 1);
+	ASSERT_EQ(sigMinMaxIndexF64(d, 6, &mn, &mnI, &mx, &mxI), sigOk);
+	EXPECT_EQ(mnI, 1);
+	EXPECT_EQ(mxI, 2);
+	ASSERT_EQ(sigSumF32(f, 6, &fsum, 1), sigOk);
+	EXPECT_EQ(fsum, 19.0f);
+	ASSERT_EQ(sigSumF64(d, 6, &sum), sigOk);
+	EXPECT_EQ(sum, 19.0);
 }
 
 } // namespace

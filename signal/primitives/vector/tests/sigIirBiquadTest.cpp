@@ -1,6 +1,7 @@
 // Biquad cascades in every build: state sizes and layout, set-up failures, the delay line,
 // bit-exact agreement with a plain evaluator of the filtering paths, and scipy as an outside
 // reference for the filter itself.
+#include "signal/primitives/sigPrimitives.h"
 #include "signal/primitives/vector/sigIirBiquad.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -582,9 +585,45 @@ TEST(SigIirBiquad, ReinitWithItsOwnDelayLineContinuesExactly)
 	}
 }
 
+// The way the DSP library drives a cascade, through the public routines: size query, byte
+// allocation, set-up with a zeroed delay line, in-place filtering, delay-line read.
+TEST(SigIirBiquad, PublicEntriesRunACascade)
+{
+	int size = 0;
+	ASSERT_EQ(sigIirBiquadGetStateSizeF64(1, &size), sigOk);
+	ASSERT_EQ(size, 9472);
+	uint8_t* memory = sigMallocBytes(size);
+	ASSERT_NE(memory, nullptr);
+	const double taps[6] = {0.5, 0.5, 0, 1, -0.5, 0};
+	const double zeros[2] = {0, 0};
+	sigIirState* state = nullptr;
+	ASSERT_EQ(sigIirBiquadInitF64(&state, taps, 1, zeros, memory), sigOk);
+	double x[8] = {1, 0, 0, 0, 0, 0, 0, 0};
+	ASSERT_EQ(sigIirFilterF64(x, x, 8, state), sigOk);
+	// y = 0.5 x + 0.5 x[-1] + 0.5 y[-1]: 0.5, 0.75, 0.375, ...
+	EXPECT_EQ(x[0], 0.5);
+	EXPECT_EQ(x[1], 0.75);
+	EXPECT_EQ(x[2], 0.375);
+	EXPECT_EQ(x[7], 0.75 / 64);
+	double d[2];
+	ASSERT_EQ(sigIirGetDelayLineF64(state, d), sigOk);
+	EXPECT_EQ(d[0], 0.5 * x[7]);
+	EXPECT_EQ(d[1], 0.0);
+	float dummy[2];
+	EXPECT_EQ(sigIirGetDelayLineF32(state, dummy), sigErrBadStateId);
+	int sizeF32 = 0;
+	EXPECT_EQ(sigIirBiquadGetStateSizeF32(8, &sizeF32), sigOk);
+	EXPECT_EQ(sizeF32, 6216);
+	sigFree(memory);
+	float xf[4] = {1, 2, 3, 4};
+	EXPECT_EQ(sigIirFilterF32(xf, xf, 4, nullptr), sigErrNullPointer);
+	EXPECT_EQ(sigIirBiquadInitF32(&state, nullptr, 1, nullptr, nullptr), sigErrNullPointer);
+}
+
 // scipy's second-order-section filter with initial conditions, as an outside reference: run A
 // from a non-zero delay line, read the delay line, re-initialise with new coefficients B and
 // that delay line, and run on. scipy does the same by carrying its final conditions forward.
+// All cases go to scipy in one run, since starting it dominates the test's time.
 class ScipyReference
 {
 public:
@@ -597,37 +636,48 @@ public:
 	~ScipyReference()
 	{
 		if (!dir.empty())
-			std::system(("rm -rf '" + dir + "'").c_str());
+			std::filesystem::remove_all(dir);
 	}
+	ScipyReference(const ScipyReference&) = delete;
+	ScipyReference& operator=(const ScipyReference&) = delete;
+
 	bool available() const { return !dir.empty() && access("/usr/bin/python3", X_OK) == 0; }
 
-	void put(const std::string& name, const std::vector<double>& values)
+	// Files of one case: sosA, sosB, zi, x1, x2 (doubles).
+	void put(int caseIndex, const std::string& name, const std::vector<double>& values)
 	{
-		std::ofstream f(dir + "/" + name, std::ios::binary);
+		const std::string caseDir = dir + "/" + std::to_string(caseIndex);
+		std::filesystem::create_directories(caseDir);
+		std::ofstream f(caseDir + "/" + name, std::ios::binary);
 		f.write(reinterpret_cast<const char*>(values.data()), std::streamsize(values.size() * sizeof(double)));
+		cases = std::max(cases, caseIndex + 1);
 	}
 
-	// y1, y2, zf1, zf2 concatenated, or empty when scipy could not run.
-	std::vector<double> run()
+	bool run()
 	{
 		const char* script =
-			"import sys, numpy as np\n"
+			"import os, sys, numpy as np\n"
 			"from scipy.signal import sosfilt\n"
-			"d = sys.argv[1]\n"
-			"rd = lambda n: np.fromfile(d + '/' + n, dtype='<f8')\n"
-			"a = rd('sosA').reshape(-1, 6); a = a / a[:, 3:4]\n"
-			"b = rd('sosB').reshape(-1, 6); b = b / b[:, 3:4]\n"
-			"y1, z1 = sosfilt(a, rd('x1'), zi=rd('zi').reshape(-1, 2))\n"
-			"y2, z2 = sosfilt(b, rd('x2'), zi=z1)\n"
-			"np.concatenate([y1, y2, z1.ravel(), z2.ravel()]).astype('<f8').tofile(d + '/out')\n";
+			"for c in range(int(sys.argv[2])):\n"
+			"    d = os.path.join(sys.argv[1], str(c))\n"
+			"    rd = lambda n: np.fromfile(os.path.join(d, n), dtype='<f8')\n"
+			"    a = rd('sosA').reshape(-1, 6); a = a / a[:, 3:4]\n"
+			"    b = rd('sosB').reshape(-1, 6); b = b / b[:, 3:4]\n"
+			"    y1, z1 = sosfilt(a, rd('x1'), zi=rd('zi').reshape(-1, 2))\n"
+			"    y2, z2 = sosfilt(b, rd('x2'), zi=z1)\n"
+			"    np.concatenate([y1, y2, z1.ravel(), z2.ravel()]).astype('<f8').tofile(os.path.join(d, 'out'))\n";
 		{
 			std::ofstream f(dir + "/ref.py");
 			f << script;
 		}
-		const std::string cmd = "/usr/bin/python3 '" + dir + "/ref.py' '" + dir + "'";
-		if (std::system(cmd.c_str()) != 0)
-			return {};
-		std::ifstream f(dir + "/out", std::ios::binary);
+		const std::string cmd = "/usr/bin/python3 '" + dir + "/ref.py' '" + dir + "' " + std::to_string(cases);
+		return std::system(cmd.c_str()) == 0;
+	}
+
+	// y1, y2, the final conditions after A and after B, concatenated.
+	std::vector<double> result(int caseIndex) const
+	{
+		std::ifstream f(dir + "/" + std::to_string(caseIndex) + "/out", std::ios::binary);
 		std::vector<double> out;
 		double v;
 		while (f.read(reinterpret_cast<char*>(&v), sizeof v))
@@ -637,6 +687,7 @@ public:
 
 private:
 	std::string dir;
+	int cases = 0;
 };
 
 template <typename T>
@@ -646,61 +697,81 @@ std::vector<double> widened(const std::vector<T>& v)
 }
 
 template <typename T>
-void checkAgainstScipy(int n)
+struct ScipyCase
 {
-	ScipyReference scipy;
-	if (!scipy.available())
-		GTEST_SKIP() << "no /usr/bin/python3 with scipy";
-	std::mt19937 rng(400 + n);
-	const std::vector<T> tapsA = randomTaps<T>(n, rng), tapsB = randomTaps<T>(n, rng);
-	const std::vector<T> zi = randomSignal<T>(2 * n, rng, 0.3);
-	const int len1 = 2500, len2 = 1500;
-	const std::vector<T> x1 = randomSignal<T>(len1, rng), x2 = randomSignal<T>(len2, rng);
-	scipy.put("sosA", widened(tapsA));
-	scipy.put("sosB", widened(tapsB));
-	scipy.put("zi", widened(zi));
-	scipy.put("x1", widened(x1));
-	scipy.put("x2", widened(x2));
-	const std::vector<double> ref = scipy.run();
-	ASSERT_EQ(ref.size(), size_t(len1 + len2 + 4 * n)) << "scipy did not run";
-	double scale = 0.0;
-	for (double v : ref)
-		scale = std::max(scale, std::fabs(v));
-	const double tol = scale * (sizeof(T) == 4 ? 2e-5 : 1e-12);
-
-	for (int build = 0; build < 4; ++build)
+	ScipyCase(int numBiquads, int seed) : n(numBiquads)
 	{
-		SCOPED_TRACE(::testing::Message() << "build " << build << " element " << sizeof(T) << " biquads " << n);
-		const BiquadOps<T>& op = ops<T>(build);
-		int size = 0;
-		ASSERT_EQ(op.size(n, &size), sigOk);
-		StateMemory mem(size, 0);
-		sigIirState* state = nullptr;
-		ASSERT_EQ(op.init(&state, tapsA.data(), n, zi.data(), mem.memory), sigOk);
-		std::vector<T> y(size_t(len1 + len2));
-		std::vector<T> d1(2 * size_t(n)), d2(2 * size_t(n));
-		ASSERT_EQ(op.filter(x1.data(), y.data(), len1, state), sigOk);
-		ASSERT_EQ(op.delay(state, d1.data()), sigOk);
-		ASSERT_EQ(op.init(&state, tapsB.data(), n, d1.data(), mem.memory), sigOk);
-		ASSERT_EQ(op.filter(x2.data(), y.data() + len1, len2, state), sigOk);
-		ASSERT_EQ(op.delay(state, d2.data()), sigOk);
-		for (int i = 0; i < len1 + len2; ++i)
-			ASSERT_NEAR(double(y[size_t(i)]), ref[size_t(i)], tol) << "sample " << i;
-		for (int i = 0; i < 2 * n; ++i)
+		std::mt19937 rng(seed);
+		tapsA = randomTaps<T>(n, rng);
+		tapsB = randomTaps<T>(n, rng);
+		zi = randomSignal<T>(2 * n, rng, 0.3);
+		x1 = randomSignal<T>(2500, rng);
+		x2 = randomSignal<T>(1500, rng);
+	}
+
+	void send(ScipyReference& scipy, int index) const
+	{
+		scipy.put(index, "sosA", widened(tapsA));
+		scipy.put(index, "sosB", widened(tapsB));
+		scipy.put(index, "zi", widened(zi));
+		scipy.put(index, "x1", widened(x1));
+		scipy.put(index, "x2", widened(x2));
+	}
+
+	void check(const std::vector<double>& ref) const
+	{
+		const int len1 = int(x1.size()), len2 = int(x2.size());
+		ASSERT_EQ(ref.size(), size_t(len1 + len2 + 4 * n));
+		double scale = 0.0;
+		for (double v : ref)
+			scale = std::max(scale, std::fabs(v));
+		const double tol = scale * (sizeof(T) == 4 ? 2e-5 : 1e-12);
+		for (int build = 0; build < 4; ++build)
 		{
-			EXPECT_NEAR(double(d1[size_t(i)]), ref[size_t(len1 + len2 + i)], tol);
-			EXPECT_NEAR(double(d2[size_t(i)]), ref[size_t(len1 + len2 + 2 * n + i)], tol);
+			SCOPED_TRACE(::testing::Message() << "build " << build << " element " << sizeof(T) << " biquads " << n);
+			const BiquadOps<T>& op = ops<T>(build);
+			int size = 0;
+			ASSERT_EQ(op.size(n, &size), sigOk);
+			StateMemory mem(size, 0);
+			sigIirState* state = nullptr;
+			ASSERT_EQ(op.init(&state, tapsA.data(), n, zi.data(), mem.memory), sigOk);
+			std::vector<T> y(x1.size() + x2.size());
+			std::vector<T> d1(2 * size_t(n)), d2(2 * size_t(n));
+			ASSERT_EQ(op.filter(x1.data(), y.data(), len1, state), sigOk);
+			ASSERT_EQ(op.delay(state, d1.data()), sigOk);
+			ASSERT_EQ(op.init(&state, tapsB.data(), n, d1.data(), mem.memory), sigOk);
+			ASSERT_EQ(op.filter(x2.data(), y.data() + len1, len2, state), sigOk);
+			ASSERT_EQ(op.delay(state, d2.data()), sigOk);
+			for (int i = 0; i < len1 + len2; ++i)
+				ASSERT_NEAR(double(y[size_t(i)]), ref[size_t(i)], tol) << "sample " << i;
+			for (int i = 0; i < 2 * n; ++i)
+			{
+				EXPECT_NEAR(double(d1[size_t(i)]), ref[size_t(len1 + len2 + i)], tol);
+				EXPECT_NEAR(double(d2[size_t(i)]), ref[size_t(len1 + len2 + 2 * n + i)], tol);
+			}
 		}
 	}
-}
+
+	int n;
+	std::vector<T> tapsA, tapsB, zi, x1, x2;
+};
 
 TEST(SigIirBiquad, MatchesScipySosfiltWithInitialConditions)
 {
-	for (int n : {1, 8})
-	{
-		checkAgainstScipy<float>(n);
-		checkAgainstScipy<double>(n);
-	}
+	ScipyReference scipy;
+	if (!scipy.available())
+		GTEST_SKIP() << "no /usr/bin/python3";
+	const ScipyCase<float> f1(1, 401), f8(8, 408);
+	const ScipyCase<double> d1(1, 501), d8(8, 508);
+	f1.send(scipy, 0);
+	f8.send(scipy, 1);
+	d1.send(scipy, 2);
+	d8.send(scipy, 3);
+	ASSERT_TRUE(scipy.run()) << "scipy did not run";
+	f1.check(scipy.result(0));
+	f8.check(scipy.result(1));
+	d1.check(scipy.result(2));
+	d8.check(scipy.result(3));
 }
 
 } // namespace
