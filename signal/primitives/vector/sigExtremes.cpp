@@ -50,6 +50,7 @@ void scanExtremes(const T* src, int len, T& outMin, T& outMax)
 
 	const V first = vLoad(src);
 	V mn[kPartialVectors], mx[kPartialVectors];
+#pragma GCC unroll 8
 	for (int k = 0; k < kPartialVectors; ++k)
 		mn[k] = mx[k] = first;
 
@@ -117,6 +118,7 @@ void scanExtremeIndex(const double* src, int len, double& outValue, int& outInde
 	if (reinterpret_cast<uintptr_t>(src) % alignof(double) == 0 && len >= 32)
 	{
 		VD value[kPartialVectors], index[kPartialVectors], position[kPartialVectors];
+#pragma GCC unroll 8
 		for (int k = 0; k < kPartialVectors; ++k)
 		{
 			value[k] = vLoad(src + k * kDoubleLanes);
@@ -134,6 +136,7 @@ void scanExtremeIndex(const double* src, int len, double& outValue, int& outInde
 		}
 
 		alignas(64) double values[kStride], indices[kStride];
+#pragma GCC unroll 8
 		for (int k = 0; k < kPartialVectors; ++k)
 		{
 			vStore(values + k * kDoubleLanes, value[k]);

@@ -88,9 +88,10 @@ inline VD vLaneIndices() { return _mm256_set_pd(3, 2, 1, 0); }
 template <bool kMin>
 inline void vTakeBetter(VD& acc, VD& accIndex, VD x, VD xIndex)
 {
+	// Select with and/andnot/or: g++ 12 turns a blend on a compare result into scalar code here.
 	const VD m = _mm256_cmp_pd(x, acc, kMin ? _CMP_LT_OQ : _CMP_GT_OQ);
-	acc = _mm256_blendv_pd(acc, x, m);
-	accIndex = _mm256_blendv_pd(accIndex, xIndex, m);
+	acc = _mm256_or_pd(_mm256_and_pd(m, x), _mm256_andnot_pd(m, acc));
+	accIndex = _mm256_or_pd(_mm256_and_pd(m, xIndex), _mm256_andnot_pd(m, accIndex));
 }
 inline unsigned vEqualMask(VD a, VD b) { return unsigned(_mm256_movemask_pd(_mm256_cmp_pd(a, b, _CMP_EQ_OQ))); }
 

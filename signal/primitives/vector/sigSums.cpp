@@ -57,6 +57,7 @@ void accumulateSixteen(const T* src, int groups, double start, double partials[k
 	constexpr int kVectors = kDoublePartials / kDoubleLanes;
 	VD acc[kVectors];
 	acc[0] = vFirstLane(start);
+#pragma GCC unroll 8
 	for (int v = 1; v < kVectors; ++v)
 		acc[v] = vZeroD();
 	for (int g = 0; g < groups; ++g, src += kDoublePartials)
@@ -70,6 +71,7 @@ void accumulateSixteen(const T* src, int groups, double start, double partials[k
 				acc[v] = vAdd(acc[v], vLoad(src + v * kDoubleLanes));
 		}
 	}
+#pragma GCC unroll 8
 	for (int v = 0; v < kVectors; ++v)
 		vStore(partials + v * kDoubleLanes, acc[v]);
 }
@@ -124,6 +126,7 @@ double fastFloatSum(const float* src, int len)
 	for (; remaining >= kFastBlock; remaining -= kFastBlock)
 	{
 		VF acc[kVectors];
+#pragma GCC unroll 8
 		for (int v = 0; v < kVectors; ++v)
 			acc[v] = vZeroF();
 		for (int g = 0; g < kFastBlock / kFloatPartials; ++g, a += kFloatPartials)
@@ -132,6 +135,7 @@ double fastFloatSum(const float* src, int len)
 			for (int v = 0; v < kVectors; ++v)
 				acc[v] = vAdd(acc[v], vLoad(a + v * kFloatLanes));
 		}
+#pragma GCC unroll 8
 		for (int v = 0; v < kVectors; ++v)
 			vStore(F + v * kFloatLanes, acc[v]);
 		const F8 G = f8Add(f8Add(f8Load(F), f8Load(F + 16)), f8Add(f8Load(F + 8), f8Load(F + 24)));
@@ -141,6 +145,7 @@ double fastFloatSum(const float* src, int len)
 	const int t = remaining;
 	{
 		VF acc[kVectors];
+#pragma GCC unroll 8
 		for (int v = 0; v < kVectors; ++v)
 			acc[v] = vZeroF();
 		for (int g = 0; g < t / kFloatPartials; ++g, a += kFloatPartials)
@@ -149,6 +154,7 @@ double fastFloatSum(const float* src, int len)
 			for (int v = 0; v < kVectors; ++v)
 				acc[v] = vAdd(acc[v], vLoad(a + v * kFloatLanes));
 		}
+#pragma GCC unroll 8
 		for (int v = 0; v < kVectors; ++v)
 			vStore(F + v * kFloatLanes, acc[v]);
 	}
