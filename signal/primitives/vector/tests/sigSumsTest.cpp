@@ -201,16 +201,17 @@ uint64_t bitsOf(double v)
 	return b;
 }
 
-// Every length up to 300, then lengths around the block sizes and a spread up to 20000.
+// Every length up to 1100 (all head, group and tail shapes many times over), then lengths around
+// the block sizes and a spread up to 20000.
 std::vector<int> sumLengths()
 {
 	std::vector<int> lengths;
-	for (int n = 1; n <= 300; ++n)
+	for (int n = 1; n <= 1100; ++n)
 		lengths.push_back(n);
-	for (int base : {512, 1024, 4096, 8192, 8192 + 31, 16384, 16384 + 32, 20000 - 40})
+	for (int base : {512, 1024, 4096, 8192, 8192 + 31, 16384, 16384 + 32, 20000 - 20})
 		for (int d = -20; d <= 20; ++d)
 			lengths.push_back(base + d);
-	for (int n = 301; n <= 20000; n += 397)
+	for (int n = 1101; n <= 20000; n += 211)
 		lengths.push_back(n);
 	return lengths;
 }
