@@ -111,7 +111,7 @@ std::vector<T> randomSignal(int len, std::mt19937& rng, double amplitude = 1.0)
 	return x;
 }
 
-// The filtering exactly as specified, one scalar operation at a time.
+// The filtering paths written out one scalar operation at a time, in their stated groupings.
 template <typename T>
 struct ReferenceCascade
 {
