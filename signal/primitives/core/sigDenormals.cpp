@@ -33,7 +33,7 @@ sigStatus switchMxcsrBits(uint32_t bits, int32_t enable)
 int32_t sigIsDenormalsAreZeroSupported()
 {
 	alignas(16) uint8_t area[512] = {};
-	asm volatile("fxsave %0" : "=m"(area));
+	asm volatile("fxsave %0" : "+m"(area));
 	uint32_t mxcsrMask;
 	__builtin_memcpy(&mxcsrMask, area + 28, sizeof mxcsrMask);
 	// A zero mask stands for the processor's default mask, which has no DAZ bit.

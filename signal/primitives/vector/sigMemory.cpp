@@ -27,10 +27,12 @@ inline void storeScalar(uint8_t* d, T v)
 	__builtin_memcpy(d, &v, sizeof v);
 }
 
-// Keeps the compiler from turning a block loop back into a library call.
-inline void keepLoop()
+// Hides a loop variable's progression so the compiler cannot turn a block loop back into a
+// library call; it costs no instruction and keeps the fill pattern in a register.
+template <typename T>
+inline void keepLoop(T& value)
 {
-	asm volatile("" ::: "memory");
+	asm("" : "+r"(value));
 }
 
 inline void copy16(const uint8_t* s, uint8_t* d)
@@ -116,7 +118,7 @@ inline void copyBlocks256(const uint8_t*& s, uint8_t*& d, uint32_t& n)
 	for (; n >= 256; n -= 256, s += 256, d += 256)
 	{
 		copy256(s, d);
-		keepLoop();
+		keepLoop(d);
 	}
 }
 
@@ -134,7 +136,7 @@ inline void copyBackward64(const uint8_t* s, uint8_t* d, uint32_t n)
 	{
 		n -= 64;
 		copy64(s + n, d + n);
-		keepLoop();
+		keepLoop(n);
 	}
 }
 
@@ -164,7 +166,7 @@ void copyVector(const uint8_t* s, uint8_t* d, uint32_t n)
 		for (; n >= 64; n -= 64, s += 64, d += 64)
 		{
 			copy64(s, d);
-			keepLoop();
+			keepLoop(d);
 		}
 	}
 	copyChain(s, d, n);
@@ -348,7 +350,7 @@ inline void storeBlocks256(uint8_t*& d, uint32_t& n, const Pattern& p)
 	for (; n >= 256; n -= 256, d += 256)
 	{
 		store256(d, p);
-		keepLoop();
+		keepLoop(d);
 	}
 }
 
@@ -436,7 +438,7 @@ void fill4(uint8_t* d, uint32_t n, uint32_t bits)
 	{
 		n -= 64;
 		store64(d + n, p);
-		keepLoop();
+		keepLoop(n);
 	}
 }
 
@@ -471,7 +473,7 @@ void fill8Blocks(uint8_t* d, uint64_t count, uint64_t bits, const Pattern& p)
 	for (; count >= 8; count -= 8, d += 64)
 	{
 		store64(d, p);
-		keepLoop();
+		keepLoop(d);
 	}
 	for (; count >= 2; count -= 2, d += 16)
 		store16(d, p);
