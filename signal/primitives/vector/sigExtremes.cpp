@@ -13,7 +13,7 @@ namespace
 
 using namespace lanes;
 
-constexpr int kPartialVectors = 4;
+constexpr int kPartialVectors = 4; // the index scan below spells out four
 
 template <typename T>
 inline T scalarMin(T a, T b)
@@ -117,21 +117,28 @@ void scanExtremeIndex(const double* src, int len, double& outValue, int& outInde
 
 	if (reinterpret_cast<uintptr_t>(src) % alignof(double) == 0 && len >= 32)
 	{
-		VD value[kPartialVectors], index[kPartialVectors], position[kPartialVectors];
+		VD value[kPartialVectors], index[kPartialVectors];
 #pragma GCC unroll 8
 		for (int k = 0; k < kPartialVectors; ++k)
 		{
 			value[k] = vLoad(src + k * kDoubleLanes);
-			index[k] = position[k] = vAdd(vLaneIndices(), vSet1(double(k * kDoubleLanes)));
+			index[k] = vAdd(vLaneIndices(), vSet1(double(k * kDoubleLanes)));
 		}
-		const VD step = vSet1(double(kStride));
 		for (i = kStride; i + kStride <= len; i += kStride)
 		{
-#pragma GCC unroll 4
+			// A partial extreme improves rarely once the scan is under way: test all lanes at
+			// once and touch the indices only when one of them does.
+			VD x[kPartialVectors];
+#pragma GCC unroll 8
 			for (int k = 0; k < kPartialVectors; ++k)
+				x[k] = vLoad(src + i + k * kDoubleLanes);
+			const VMask any = vOrMask(vOrMask(vBetterMask<kMin>(x[0], value[0]), vBetterMask<kMin>(x[1], value[1])),
+				vOrMask(vBetterMask<kMin>(x[2], value[2]), vBetterMask<kMin>(x[3], value[3])));
+			if (vAnyMask(any))
 			{
-				position[k] = vAdd(position[k], step);
-				vTakeBetter<kMin>(value[k], index[k], vLoad(src + i + k * kDoubleLanes), position[k]);
+#pragma GCC unroll 8
+				for (int k = 0; k < kPartialVectors; ++k)
+					vTakeBetter<kMin>(value[k], index[k], x[k], vAdd(vLaneIndices(), vSet1(double(i + k * kDoubleLanes))));
 			}
 		}
 

@@ -59,6 +59,11 @@ inline void vTakeBetter(VD& acc, VD& accIndex, VD x, VD xIndex)
 	accIndex = _mm512_mask_blend_pd(k, accIndex, xIndex);
 }
 inline unsigned vEqualMask(VD a, VD b) { return _mm512_cmp_pd_mask(a, b, _CMP_EQ_OQ); }
+using VMask = __mmask8;
+template <bool kMin>
+inline VMask vBetterMask(VD x, VD acc) { return _mm512_cmp_pd_mask(x, acc, kMin ? _CMP_LT_OQ : _CMP_GT_OQ); }
+inline VMask vOrMask(VMask a, VMask b) { return VMask(a | b); }
+inline bool vAnyMask(VMask m) { return m != 0; }
 
 #elif SIG_BUILD >= 1
 
@@ -94,6 +99,11 @@ inline void vTakeBetter(VD& acc, VD& accIndex, VD x, VD xIndex)
 	accIndex = _mm256_or_pd(_mm256_and_pd(m, xIndex), _mm256_andnot_pd(m, accIndex));
 }
 inline unsigned vEqualMask(VD a, VD b) { return unsigned(_mm256_movemask_pd(_mm256_cmp_pd(a, b, _CMP_EQ_OQ))); }
+using VMask = __m256d;
+template <bool kMin>
+inline VMask vBetterMask(VD x, VD acc) { return _mm256_cmp_pd(x, acc, kMin ? _CMP_LT_OQ : _CMP_GT_OQ); }
+inline VMask vOrMask(VMask a, VMask b) { return _mm256_or_pd(a, b); }
+inline bool vAnyMask(VMask m) { return _mm256_movemask_pd(m) != 0; }
 
 #else
 
@@ -128,6 +138,11 @@ inline void vTakeBetter(VD& acc, VD& accIndex, VD x, VD xIndex)
 	accIndex = _mm_or_pd(_mm_and_pd(m, xIndex), _mm_andnot_pd(m, accIndex));
 }
 inline unsigned vEqualMask(VD a, VD b) { return unsigned(_mm_movemask_pd(_mm_cmpeq_pd(a, b))); }
+using VMask = __m128d;
+template <bool kMin>
+inline VMask vBetterMask(VD x, VD acc) { return kMin ? _mm_cmplt_pd(x, acc) : _mm_cmpgt_pd(x, acc); }
+inline VMask vOrMask(VMask a, VMask b) { return _mm_or_pd(a, b); }
+inline bool vAnyMask(VMask m) { return _mm_movemask_pd(m) != 0; }
 
 #endif
 
