@@ -6,6 +6,7 @@
 
 #include "signal/primitives/core/sigStatus.h"
 #include "signal/primitives/core/sigTypes.h"
+#include "signal/primitives/vector/sigIirState.h"
 
 // Library set-up, called directly (no entry record).
 sigStatus sigInit();

@@ -25,14 +25,14 @@ SIG_ENTRY(sigStatus, sigCopyF64, (const double* src, double* dst, int len), (src
 
 SIG_ENTRY(void, sigFree, (void* block), (block))
 
-// 17 sigIirGetDelayLineF32
-// 18 sigIirGetDelayLineF64
-// 19 sigIirBiquadGetStateSizeF32
-// 20 sigIirBiquadGetStateSizeF64
-// 21 sigIirBiquadInitF32
-// 22 sigIirBiquadInitF64
-// 23 sigIirFilterF32
-// 24 sigIirFilterF64
+SIG_ENTRY(sigStatus, sigIirGetDelayLineF32, (const sigIirState* state, float* dst), (state, dst))
+SIG_ENTRY(sigStatus, sigIirGetDelayLineF64, (const sigIirState* state, double* dst), (state, dst))
+SIG_ENTRY(sigStatus, sigIirBiquadGetStateSizeF32, (int numBiquads, int* pSize), (numBiquads, pSize))
+SIG_ENTRY(sigStatus, sigIirBiquadGetStateSizeF64, (int numBiquads, int* pSize), (numBiquads, pSize))
+SIG_ENTRY(sigStatus, sigIirBiquadInitF32, (sigIirState** ppState, const float* taps, int numBiquads, const float* delayLine, uint8_t* stateMemory), (ppState, taps, numBiquads, delayLine, stateMemory))
+SIG_ENTRY(sigStatus, sigIirBiquadInitF64, (sigIirState** ppState, const double* taps, int numBiquads, const double* delayLine, uint8_t* stateMemory), (ppState, taps, numBiquads, delayLine, stateMemory))
+SIG_ENTRY(sigStatus, sigIirFilterF32, (const float* src, float* dst, int len, sigIirState* state), (src, dst, len, state))
+SIG_ENTRY(sigStatus, sigIirFilterF64, (const double* src, double* dst, int len, sigIirState* state), (src, dst, len, state))
 
 SIG_ENTRY(int16_t*, sigMallocI16, (int len), (len))
 SIG_ENTRY(float*, sigMallocF32, (int len), (len))
@@ -44,13 +44,13 @@ SIG_ENTRY(uint8_t*, sigMallocBytes, (int len), (len))
 SIG_ENTRY(sigStatus, sigMaxEveryF32, (const float* src1, const float* src2, float* dst, int len), (src1, src2, dst, len))
 SIG_ENTRY(sigStatus, sigMaxEveryF64, (const double* src1, const double* src2, double* dst, int len), (src1, src2, dst, len))
 
-// 33 sigMaxIndexF64
-// 34 sigMaxF32
-// 35 sigMaxF64
-// 36 sigMinIndexF64
-// 37 sigMinMaxIndexF64
-// 38 sigMinMaxF32
-// 39 sigMinMaxF64
+SIG_ENTRY(sigStatus, sigMaxIndexF64, (const double* src, int len, double* pMax, int* pIndex), (src, len, pMax, pIndex))
+SIG_ENTRY(sigStatus, sigMaxF32, (const float* src, int len, float* pMax), (src, len, pMax))
+SIG_ENTRY(sigStatus, sigMaxF64, (const double* src, int len, double* pMax), (src, len, pMax))
+SIG_ENTRY(sigStatus, sigMinIndexF64, (const double* src, int len, double* pMin, int* pIndex), (src, len, pMin, pIndex))
+SIG_ENTRY(sigStatus, sigMinMaxIndexF64, (const double* src, int len, double* pMin, int* pMinIndex, double* pMax, int* pMaxIndex), (src, len, pMin, pMinIndex, pMax, pMaxIndex))
+SIG_ENTRY(sigStatus, sigMinMaxF32, (const float* src, int len, float* pMin, float* pMax), (src, len, pMin, pMax))
+SIG_ENTRY(sigStatus, sigMinMaxF64, (const double* src, int len, double* pMin, double* pMax), (src, len, pMin, pMax))
 
 SIG_ENTRY(sigStatus, sigMulConstF32, (const float* src, float* dst, int len, float factor), (src, dst, len, factor))
 SIG_ENTRY(sigStatus, sigMulConstF64, (const double* src, double* dst, int len, double factor), (src, dst, len, factor))
@@ -65,8 +65,8 @@ SIG_ENTRY(sigStatus, sigSetF64, (double* dst, int len, double value), (dst, len,
 SIG_ENTRY(sigStatus, sigSqrF32, (const float* src, float* dst, int len), (src, dst, len))
 SIG_ENTRY(sigStatus, sigSqrF64, (const double* src, double* dst, int len), (src, dst, len))
 
-// 50 sigSumF32
-// 51 sigSumF64
+SIG_ENTRY(sigStatus, sigSumF32, (const float* src, int len, float* pSum, int hint), (src, len, pSum, hint))
+SIG_ENTRY(sigStatus, sigSumF64, (const double* src, int len, double* pSum), (src, len, pSum))
 
 SIG_ENTRY(sigStatus, sigZeroI16, (int16_t* dst, int len), (dst, len))
 SIG_ENTRY(sigStatus, sigZeroF32, (float* dst, int len), (dst, len))
