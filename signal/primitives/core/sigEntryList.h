@@ -2,7 +2,8 @@
 //   SIG_ENTRY(result, name, (parameters), (arguments))
 // The includer defines SIG_ENTRY; from this list come the public prototypes, the entry
 // table rows, the dispatch stubs and the lazy entries. A routine gets its line when its
-// four builds exist; the comment lines mark the slots of routines not built yet.
+// four builds exist; the comment lines mark the slots of routines not built yet. Types that
+// a line names beyond the standard ones are declared in core/sigTypes.h.
 // No include guard: this file is meant to be expanded several times.
 
 SIG_ENTRY(sigStatus, sigAbsF32, (const float* src, float* dst, int len), (src, dst, len))

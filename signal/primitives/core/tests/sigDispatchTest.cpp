@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "signal/primitives/core/sigBuild.h"
@@ -87,6 +88,29 @@ TEST_F(sigDispatchTest, LaterInitReturnsTheSelectionStatusAndKeepsTheIndex)
 	EXPECT_EQ(sigZeroF32(f, 4), sigOk);
 	EXPECT_EQ(sigInit(), sigOk);
 	EXPECT_EQ(sigBuildIndex.load(), 2);
+}
+
+TEST(sigDispatchThreadsTest, SimultaneousFirstCallsAllReachTheSameBuild)
+{
+	sigReplayCpuForTesting(nullptr);
+	(void)sigInit();
+	const int32_t expected = sigBuildIndex.load();
+	sigForceBuildForTesting(-1);
+
+	std::vector<std::vector<double>> arrays(8, std::vector<double>(1000, 0.0));
+	std::vector<std::thread> threads;
+	std::vector<sigStatus> statuses(arrays.size(), -1);
+	for (size_t t = 0; t < arrays.size(); ++t)
+		threads.emplace_back([&, t] { statuses[t] = sigSetF64(arrays[t].data(), 1000, 0.5 + t); });
+	for (std::thread& thread : threads)
+		thread.join();
+	EXPECT_EQ(sigBuildIndex.load(), expected);
+	for (size_t t = 0; t < arrays.size(); ++t)
+	{
+		EXPECT_EQ(statuses[t], sigOk);
+		for (double d : arrays[t])
+			ASSERT_EQ(d, 0.5 + t);
+	}
 }
 
 TEST(sigEntryTableTest, RecordsHoldALazyEntryFourBuildsAndAClosingZero)

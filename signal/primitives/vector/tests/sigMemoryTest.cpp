@@ -337,7 +337,7 @@ TEST_P(sigMemoryTest, ZeroOnBothSidesOfTheStringThresholds)
 	const ZeroBytes zeroBytes = zeroBytesOf[build()];
 	for (int n : {32767, 32768, 32769, 50001})
 	{
-		for (size_t offset : {0, 1, 5, 31})
+		for (size_t offset = 0; offset < 64; ++offset)
 		{
 			dst.fill();
 			uint8_t* d = dst.begin() + offset;
@@ -399,7 +399,8 @@ TEST_P(sigMemoryTest, LargeFillsKeepTheValueAndTheirRange)
 	sigGuardedRegion dst(700000 * 4 + 128);
 	for (int len : {8192, 8193, 8207, 20001, 524288, 524289, 700000})
 	{
-		for (size_t offset : {0, 4, 12, 60, 2})
+		const size_t offsetCount = len < 100000 ? 64 : 8;
+		for (size_t offset = 0; offset < offsetCount; ++offset)
 		{
 			dst.fill();
 			uint8_t* d = dst.end() - len * 4 - offset;
@@ -408,9 +409,10 @@ TEST_P(sigMemoryTest, LargeFillsKeepTheValueAndTheirRange)
 			ASSERT_TRUE(dst.untouchedOutside(d, len * 4)) << len << " at " << offset;
 		}
 	}
-	for (int len : {131071, 131072, 131073, 200001, 350000})
+	for (int len : {4097, 131071, 131072, 131073, 200001, 350000})
 	{
-		for (size_t offset : {0, 4, 8, 12, 1})
+		const size_t offsetCount = len < 100000 ? 64 : 16;
+		for (size_t offset = 0; offset < offsetCount; ++offset)
 		{
 			dst.fill();
 			uint8_t* d = dst.begin() + offset;
