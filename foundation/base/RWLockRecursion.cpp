@@ -64,12 +64,26 @@ RWLockRecursion::~RWLockRecursion()
         reportError(kLockErrorNotHeld); // the thread ended while holding reader/writer locks
 }
 
-uint32_t RWLockRecursion::addRef()
+tresult RWLockRecursion::queryInterface(const TUID id, void** obj)
+{
+    if (!obj)
+        return resultInvalidArgument;
+    if (iidEqual(id, FUnknown::iid.toTUID()))
+    {
+        addRef();
+        *obj = static_cast<FUnknown*>(this);
+        return resultOk;
+    }
+    *obj = nullptr;
+    return resultNoInterface;
+}
+
+uint32 RWLockRecursion::addRef()
 {
     return static_cast<uint32_t>(refCount.fetch_add(1) + 1);
 }
 
-uint32_t RWLockRecursion::release()
+uint32 RWLockRecursion::release()
 {
     int32_t count = refCount.fetch_sub(1) - 1;
     if (count == 0)

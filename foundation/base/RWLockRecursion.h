@@ -1,12 +1,14 @@
 // Per-thread record of the native reader/writer locks a thread holds, which makes those locks recursive.
 #pragma once
 
+#include "foundation/base/FUnknown.h"
+
 #include <atomic>
 #include <cstdint>
 
 namespace Morvellan::Base::Thread {
 
-class RWLockRecursion
+class RWLockRecursion : public FUnknown
 {
 public:
     static constexpr int32_t kMaxEntries = 16;
@@ -15,8 +17,10 @@ public:
     RWLockRecursion();
     virtual ~RWLockRecursion();
 
-    virtual uint32_t addRef();
-    virtual uint32_t release();
+    // Answers only the FUnknown id.
+    tresult queryInterface(const TUID id, void** obj) override;
+    uint32 addRef() override;
+    uint32 release() override;
 
     // The calling thread's record, made on first use when create is set. On failure reports -2 and stores it in error.
     static RWLockRecursion* forCurrentThread(bool create, int32_t& error);
