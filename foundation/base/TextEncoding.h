@@ -13,46 +13,46 @@ namespace Morvellan {
 // settings and callers that pass them keep their meaning.
 enum TextEncodingID : uint32
 {
-    kTextEncodingMacRoman = 0,
-    kTextEncodingMacCentralEurRoman = 29,
-    kTextEncodingUnicode = 0x0100,  // UTF-16 in host byte order
-    kTextEncodingWindowsLatin1 = 0x0500,
-    kTextEncodingASCII = 0x0600,
-    kTextEncodingShiftJIS_X0213 = 0x0628,
-    kTextEncodingUTF8 = 0x08000100,
-    kTextEncodingDefaultForWidth = 0xFFFF  // ASCII for 8-bit text, UTF-16 for UTF-16 text
+	kTextEncodingMacRoman = 0,
+	kTextEncodingMacCentralEurRoman = 29,
+	kTextEncodingUnicode = 0x0100,  // UTF-16 in host byte order
+	kTextEncodingWindowsLatin1 = 0x0500,
+	kTextEncodingASCII = 0x0600,
+	kTextEncodingShiftJIS_X0213 = 0x0628,
+	kTextEncodingUTF8 = 0x08000100,
+	kTextEncodingDefaultForWidth = 0xFFFF  // ASCII for 8-bit text, UTF-16 for UTF-16 text
 };
 
 // Code pages as the rest of the program passes them.
 enum CodePage : int32
 {
-    kCodePageDefault = 0,
-    kCodePageMacRoman = 2,
-    kCodePageShiftJIS = 932,
-    kCodePageWindowsLatin1 = 1252,
-    kCodePageMacCentralEurope = 10029,
-    kCodePageUTF8 = 65001
+	kCodePageDefault = 0,
+	kCodePageMacRoman = 2,
+	kCodePageShiftJIS = 932,
+	kCodePageWindowsLatin1 = 1252,
+	kCodePageMacCentralEurope = 10029,
+	kCodePageUTF8 = 65001
 };
 
 struct TextEncoding
 {
-    // The encoding behind a code page; 0 is the default encoding, unknown pages are ASCII.
-    static uint32 fromCodePage(int32 codePage);
+	// The encoding behind a code page; 0 is the default encoding, unknown pages are ASCII.
+	static uint32 fromCodePage(int32 codePage);
 
-    // Process-wide default 8-bit encoding. Starts as Mac Roman; set once at start from the
-    // user-interface language and only read afterwards.
-    static void setDefaultEncoding(uint32 encoding);
-    static uint32 getDefaultEncoding();
+	// Process-wide default 8-bit encoding. Starts as Mac Roman; set once at start from the
+	// user-interface language and only read afterwards.
+	static void setDefaultEncoding(uint32 encoding);
+	static uint32 getDefaultEncoding();
 
-    // Upper bound of the bytes (without terminator) that unitCount UTF-16 units need in encoding.
-    static int32 maximumSizeForEncoding(int32 unitCount, uint32 encoding);
+	// Upper bound of the bytes (without terminator) that unitCount UTF-16 units need in encoding.
+	static int32 maximumSizeForEncoding(int32 unitCount, uint32 encoding);
 
-    // One 8-bit character in the default encoding as UTF-16; the first unit when it yields more,
-    // 0 when it does not convert.
-    static char16 char8ToChar16(char8 c);
-    // One UTF-16 unit in the default encoding: writes up to 8 bytes plus a terminator into out
-    // and answers the byte count (0 when nothing was written).
-    static int32 char16ToChar8(char16 c, char8 out[9]);
+	// One 8-bit character in the default encoding as UTF-16; the first unit when it yields more,
+	// 0 when it does not convert.
+	static char16 char8ToChar16(char8 c);
+	// One UTF-16 unit in the default encoding: writes up to 8 bytes plus a terminator into out
+	// and answers the byte count (0 when nothing was written).
+	static int32 char16ToChar8(char16 c, char8 out[9]);
 };
 
 // UTF-8 to a standard UTF-16 string; an empty result for empty or malformed input.

@@ -8,12 +8,12 @@ namespace Morvellan {
 class SystemLanguage
 {
 public:
-    // Index into the language table; 3 is Japanese. The first call also sets the process-wide
-    // default 8-bit encoding (TextEncoding::setDefaultEncoding): Shift-JIS X0213 for Japanese,
-    // Mac Roman otherwise.
-    static int32 getLanguage();
+	// Index into the language table; 3 is Japanese. The first call also sets the process-wide
+	// default 8-bit encoding (TextEncoding::setDefaultEncoding): Shift-JIS X0213 for Japanese,
+	// Mac Roman otherwise.
+	static int32 getLanguage();
 
-    static constexpr int32 kJapanese = 3;
+	static constexpr int32 kJapanese = 3;
 };
 
 } // namespace Morvellan
