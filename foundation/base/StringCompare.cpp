@@ -227,11 +227,7 @@ char16 charFor16(char8 c)
 // A UTF-16 character in 8-bit text: only one that is exactly one byte in the default code page.
 bool charFor8(char16 c, char8& out)
 {
-	char8 bytes[9];
-	if (TextEncoding::char16ToChar8(c, bytes) != 1)
-		return false;
-	out = bytes[0];
-	return true;
+	return TextEncoding::char16ToOneByte(c, out);
 }
 
 // A character in the width of the text it is looked for in; false when it has no such form.

@@ -353,10 +353,10 @@ bool String::replaceChars(const char16* set, char16 by)
 	if (!wide)
 	{
 		std::string narrowSet8;
-		char8 byte[9];
-		if (!narrowTextStrict(set, narrowSet8) || narrowSet8.size() > 1 || TextEncoding::char16ToChar8(by, byte) != 1)
+		char8 byte = 0;
+		if (!narrowTextStrict(set, narrowSet8) || narrowSet8.size() > 1 || !TextEncoding::char16ToOneByte(by, byte))
 			return false;
-		return replaceChars8(narrowSet8.c_str(), byte[0]);
+		return replaceChars8(narrowSet8.c_str(), byte);
 	}
 	discardNarrowCopy();
 	char16 with = by ? by : u' ';

@@ -398,8 +398,8 @@ bool String::incrementTrailingNumber(uint32 width, char16 separator, int32 minNu
 				isSeparator = buffer16()[first - 1] == separator;
 			else
 			{
-				char8 byte[9];
-				isSeparator = TextEncoding::char16ToChar8(separator, byte) == 1 && buffer8()[first - 1] == byte[0];
+				char8 byte = 0;
+				isSeparator = TextEncoding::char16ToOneByte(separator, byte) && buffer8()[first - 1] == byte;
 			}
 			if (isSeparator)
 				cut = first - 1;
