@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -390,7 +391,7 @@ bool String::incrementTrailingNumber(uint32 width, char16 separator, int32 minNu
 		int32 cut = first;
 		int64 value = 0;
 		if (scanInt64(value, first, true))
-			number = applyOnlyFormat ? value : static_cast<int64>(static_cast<uint64>(value) + 1);
+			number = (applyOnlyFormat || value == INT64_MAX) ? value : value + 1;
 		if (separator != 0 && first >= 1)
 		{
 			bool isSeparator = false;
