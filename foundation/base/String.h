@@ -122,8 +122,8 @@ public:
 	// The whole text is replaced; results are cut at 4,094 characters (4,095 UTF-16 units).
 	String& printf(const char8* format, ...) __attribute__((format(printf, 2, 3)));
 	String& vprintf(const char8* format, va_list args) __attribute__((format(printf, 2, 0)));
-	// UTF-16 formats: %s and %S take UTF-16 text, %c and %C a UTF-16 unit; the compiler cannot
-	// check these, so callers pass only literal formats.
+	// UTF-16 formats: %s and %S take UTF-16 text, %c an 8-bit character of the default code page,
+	// %C a UTF-16 unit. The compiler cannot check these, so callers pass only literal formats.
 	String& printfWide(const char16* format, ...);
 	String& vprintfWide(const char16* format, va_list args);
 	// At most maxUnits units (all when negative) plus a terminator; an empty text when the

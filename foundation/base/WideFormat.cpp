@@ -1,6 +1,7 @@
 // printf-style formatting with UTF-16 formats and UTF-16 text arguments.
 #include "foundation/base/CLocale.h"
 #include "foundation/base/String.h"
+#include "foundation/base/TextEncoding.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -216,7 +217,16 @@ bool formatWide(std::u16string& out, const char16* format, va_list args)
 			case u'c':
 			case u'C':
 			{
-				char16 unit = static_cast<char16>(va_arg(args, unsigned int));
+				unsigned int value = va_arg(args, unsigned int);
+				char16 unit = static_cast<char16>(value);
+				// %c takes an 8-bit character of the default code page (%lc a wide one); %C a UTF-16 unit.
+				if (conversion == u'c' && length != Length::Long)
+				{
+					char8 byte = static_cast<char8>(value);
+					unit = static_cast<unsigned char>(byte) < 0x80 ? static_cast<char16>(byte) : TextEncoding::char8ToChar16(byte);
+					if (!unit)
+						unit = u'?';
+				}
 				appendPadded(out, &unit, 1, width, left);
 				break;
 			}

@@ -242,6 +242,8 @@ TEST_F(StringFormattingTest, WideFormatsTakeUtf16Texts)
 	EXPECT_EQ(wide(s), u" 3.14 ff 00042 \u4E00A % 1099511627776 1 7");
 	s.printfWide(u"%*d|%-*d|%.*f", 4, 7, 3, 8, 1, 2.25);
 	EXPECT_EQ(wide(s), u"   7|8  |2.2");
+	s.printfWide(u"[%c%c%3C]", 'a', '\x8A', 0x00E9); // 8-bit characters are Mac Roman here
+	EXPECT_EQ(wide(s), u"[a\u00E4  \u00E9]");
 	s.printfWide(u"%s", static_cast<const char16*>(nullptr));
 	EXPECT_EQ(wide(s), u"(null)");
 
