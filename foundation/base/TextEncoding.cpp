@@ -75,6 +75,18 @@ int32 TextEncoding::char16ToChar8(char16 c, char8 out[9])
 	return result > 0 ? result - 1 : 0;
 }
 
+bool TextEncoding::char16ToOneByte(char16 c, char8& out)
+{
+	if (!c)
+		return false;
+	char8 bytes[8];
+	auto result = TextCodec::encode(&c, 1, getDefaultEncoding(), bytes, sizeof bytes, 0);
+	if (!result.ok || !result.complete || result.written != 1)
+		return false;
+	out = bytes[0];
+	return true;
+}
+
 std::u16string toUtf16String(const char8* utf8, std::size_t length)
 {
 	std::u16string result;

@@ -53,6 +53,9 @@ struct TextEncoding
 	// One UTF-16 unit in the default encoding: writes up to 8 bytes plus a terminator into out
 	// and answers the byte count (0 when nothing was written).
 	static int32 char16ToChar8(char16 c, char8 out[9]);
+	// One UTF-16 unit as exactly one byte of the default encoding, without substitution: false
+	// for a character the encoding lacks or writes with more bytes, so that it never stands for '?'.
+	static bool char16ToOneByte(char16 c, char8& out);
 };
 
 // UTF-8 to a standard UTF-16 string; an empty result for empty or malformed input.
