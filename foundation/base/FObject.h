@@ -61,6 +61,13 @@ public:
 	// Clears the global pointer when it still points to handler.
 	static void uninstallUpdateHandler(IUpdateHandler* handler);
 
+	// Process-wide singletons, released at exit in registration order (FObjectSingletons.cpp).
+	static void lockSingletons();
+	static void unlockSingletons();
+	static bool isSingletonShutdown();
+	static void addSingleton(FObject** variable);
+	static void releaseSingletons();
+
 protected:
 	// Reads -1000 while the object is being destroyed, so that an addRef/release pair made from the
 	// destructor cannot reach zero and destroy it a second time.

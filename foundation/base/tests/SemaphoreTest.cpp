@@ -1,0 +1,129 @@
+// Counting, timing out and signal-all of semaphores, and the remembered wake-up of the condition signal.
+#include "foundation/base/FConditionSignal.h"
+#include "foundation/base/Semaphore.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+using namespace Morvellan::Base::Thread;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+int64_t millisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+} // namespace
+
+TEST(SemaphoreTest, CountsSignalsAndTimesOut)
+{
+    Semaphore semaphore = nullptr;
+    ASSERT_EQ(createSemaphore(semaphore, 2, "test"), 0);
+    ASSERT_TRUE(isValid(semaphore));
+    EXPECT_TRUE(waitSemaphore(semaphore, 0));
+    EXPECT_TRUE(waitSemaphore(semaphore, 0));
+
+    auto start = Clock::now();
+    EXPECT_FALSE(waitSemaphore(semaphore, 0)); // polls
+    EXPECT_LT(millisecondsSince(start), 20);
+
+    start = Clock::now();
+    EXPECT_FALSE(waitSemaphore(semaphore, 30));
+    EXPECT_GE(millisecondsSince(start), 29);
+
+    signalSemaphore(semaphore, 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(waitSemaphore(semaphore, 0));
+    EXPECT_FALSE(waitSemaphore(semaphore, 0));
+    destroySemaphore(semaphore);
+
+    EXPECT_FALSE(isValid(nullptr));
+    EXPECT_FALSE(waitSemaphore(nullptr, 10));
+    signalSemaphore(nullptr, 1); // ignored
+    destroySemaphore(nullptr);
+}
+
+TEST(SemaphoreTest, SignalWakesABlockedWaiter)
+{
+    Semaphore semaphore = nullptr;
+    createSemaphore(semaphore, 0);
+    std::atomic<bool> woke{false};
+    std::thread waiter([&] {
+        woke = waitSemaphore(semaphore, 5000);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    signalSemaphore(semaphore, 1);
+    waiter.join();
+    EXPECT_TRUE(woke.load());
+    EXPECT_FALSE(waitSemaphore(semaphore, 0)); // the signal was consumed
+    destroySemaphore(semaphore);
+}
+
+TEST(SemaphoreTest, SignalAllReleasesExactlyTheCurrentWaiters)
+{
+    Semaphore semaphore = nullptr;
+    Semaphore arrived = nullptr;
+    createSemaphore(semaphore, 0);
+    createSemaphore(arrived, 0);
+    std::atomic<int> released{0};
+    std::vector<std::thread> waiters;
+    for (int i = 0; i < 3; ++i)
+        waiters.emplace_back([&] {
+            // Signals the arrival, then waits.
+            waitAndSignal(semaphore, arrived);
+            released++;
+        });
+    for (int i = 0; i < 3; ++i)
+        waitSemaphore(arrived);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // let the last arrival block
+    signalSemaphore(semaphore, 0); // n <= 0: everyone
+    for (auto& waiter : waiters)
+        waiter.join();
+    EXPECT_EQ(released.load(), 3);
+    // No waiter left: signal-all leaves no count behind.
+    signalAllSemaphore(semaphore);
+    EXPECT_FALSE(waitSemaphore(semaphore, 0));
+    destroySemaphore(semaphore);
+    destroySemaphore(arrived);
+}
+
+TEST(FConditionSignalTest, SignalIsRememberedUntilAWaitConsumesIt)
+{
+    FConditionSignal signal;
+    ASSERT_EQ(signal.init(), 0);
+    signal.signal();
+    EXPECT_TRUE(signal.wait(0));
+    auto start = Clock::now();
+    EXPECT_FALSE(signal.wait(20));
+    EXPECT_GE(millisecondsSince(start), 19);
+
+    signalMutexCondition(signal);
+    resetMutexCondition(signal);
+    EXPECT_FALSE(waitMutexCondition(signal, 0));
+    signal.destroy();
+}
+
+TEST(FConditionSignalTest, SignalAllWakesEveryWaiter)
+{
+    FConditionSignal signal;
+    signal.init();
+    std::atomic<int> woken{0};
+    std::vector<std::thread> waiters;
+    for (int i = 0; i < 3; ++i)
+        waiters.emplace_back([&] {
+            if (signal.wait(5000))
+                woken++;
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    signal.signalAll();
+    for (auto& waiter : waiters)
+        waiter.join();
+    EXPECT_EQ(woken.load(), 3);
+    signal.destroy();
+}
