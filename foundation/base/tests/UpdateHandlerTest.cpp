@@ -118,6 +118,12 @@ TEST_F(UpdateHandlerTest, DependentRemovedDuringNotificationIsSkippedAndOneAdded
 	    {"by its object", [&] { x.removeDependent(&b); }},
 	    // Without an object the dependent leaves every running notification, also from another thread.
 	    {"everywhere, from another thread", [&] { std::thread([&] { handler->removeDependent(nullptr, &b); }).join(); }},
+	    // The nested call's own record goes when it ends; the running outer call must still see the removal.
+	    {"after a nested notification of the same object",
+	     [&] {
+		     x.changed(9);
+		     x.removeDependent(&b);
+	     }},
 	};
 	for (const Case& test : cases)
 	{
@@ -125,13 +131,17 @@ TEST_F(UpdateHandlerTest, DependentRemovedDuringNotificationIsSkippedAndOneAdded
 		x.addDependent(&a);
 		x.addDependent(&b);
 		x.addDependent(&c);
-		a.action = [&](int32) {
+		bool done = false;
+		a.action = [&](int32 message) {
+			if (done || message != 1)
+				return;
+			done = true;
 			test.removeB();
 			x.addDependent(&d);
-			a.action = nullptr;
 		};
 		log.clear();
 		x.changed(1);
+		std::erase_if(log, [](const std::string& line) { return line.ends_with(" 9"); });
 		EXPECT_EQ(log, (Log{"A X 1", "C X 1", "X delivered 1"}));
 		log.clear();
 		x.changed(1);
