@@ -51,8 +51,9 @@ TEST(TimerTest, TenMillisecondTimerTicksOnTheMainLoopThreadAfterItsInterval)
 	Timer* timer = Timer::create(&recorder, 10);
 	ASSERT_NE(timer, nullptr);
 	ASSERT_TRUE(pumpUntil([&] { return recorder.ticks() >= 3; }));
-	EXPECT_GE(recorder.times[0] - created, 0.0099);
-	EXPECT_GE(recorder.times[2] - recorder.times[0], 0.0199);
+	// Ticks keep the rhythm of their creation time, however late any one of them runs.
+	for (size_t i = 0; i < 3; ++i)
+		EXPECT_GE(recorder.times[i] - created, 0.0099 * double(i + 1)) << "tick " << i;
 	for (std::thread::id thread : recorder.threads)
 		EXPECT_EQ(thread, std::this_thread::get_id());
 
