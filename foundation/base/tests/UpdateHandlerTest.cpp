@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <new>
@@ -292,6 +293,50 @@ TEST_F(UpdateHandlerTest, RemovingAnObjectsDependentsDropsItsQueueButRemovingADe
 	handler->deliverQueuedUpdates(nullptr);
 	EXPECT_EQ(log, (Log{"B Y 2"}));
 	y.removeDependent(nullptr);
+	EXPECT_EQ(handler->getDependentCount(nullptr), 0u);
+}
+
+class ThreadFollower : public FObject
+{
+public:
+	void update(FUnknown*, int32 message) override
+	{
+		if (message == 1)
+			immediate++;
+	}
+	std::atomic<int> immediate{0};
+};
+
+TEST_F(UpdateHandlerTest, ThreadsNotifyingAtOnceEachSeeOnlyTheirOwnChanges)
+{
+	constexpr int threadCount = 4;
+	constexpr int rounds = 2000;
+	// The subjects outlive every delivery the main thread may still be making of their queued changes.
+	std::vector<FObject> subjects(threadCount);
+	std::vector<ThreadFollower> followers(threadCount);
+	std::atomic<int> running{threadCount};
+	std::vector<std::thread> threads;
+	for (int t = 0; t < threadCount; ++t)
+	{
+		threads.emplace_back([&, t] {
+			FObject& subject = subjects[t];
+			for (int i = 0; i < rounds; ++i)
+			{
+				subject.addDependent(&followers[t]);
+				subject.postDeferredChange(3);
+				subject.changed(1);
+				subject.removeDependent(i % 2 ? nullptr : &followers[t]);
+			}
+			running--;
+		});
+	}
+	while (running.load() > 0)
+		handler->deliverQueuedUpdates(nullptr);
+	for (std::thread& thread : threads)
+		thread.join();
+	handler->deliverQueuedUpdates(nullptr);
+	for (int t = 0; t < threadCount; ++t)
+		EXPECT_EQ(followers[t].immediate.load(), rounds) << "thread " << t;
 	EXPECT_EQ(handler->getDependentCount(nullptr), 0u);
 }
 
