@@ -147,6 +147,7 @@ TEST_F(AudioThreadFactoryTest, GrantedPolicyMustMatchTheRequest)
     kernel.periodShift = 150;
     auto thread = AudioThreadFactory::create(configuration(AudioPriority::RealTime, 2000000));
     ASSERT_TRUE(thread->trigger());
+    ASSERT_TRUE(thread->waitForState(ThreadState::Idle, -1));
     kernel.periodShift = 99;
     ASSERT_TRUE(thread->trigger());
     ASSERT_TRUE(thread->waitForState(ThreadState::Idle, -1));
