@@ -107,6 +107,9 @@ FThread::~FThread()
 
 int32_t FThread::start()
 {
+    // A second start while a thread is attached would lose that thread's handle and leave it unjoinable.
+    if (handle)
+        return EBUSY;
     state.store(kStarted);
     startGate.reset();
     pthread_t created{};

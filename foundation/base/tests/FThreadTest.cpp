@@ -145,7 +145,8 @@ TEST(FThreadTest, SetPriorityOnARunningThreadReportsWhetherItHolds)
         }
         Semaphore release = nullptr;
     } thread;
-    thread.start();
+    ASSERT_EQ(thread.start(), 0);
+    EXPECT_EQ(thread.start(), EBUSY); // still attached to the first thread
     EXPECT_TRUE(thread.setPriority(1));
     EXPECT_EQ(thread.setPriority(4), realTimeAllowed());
     int policy = -1;
