@@ -112,16 +112,16 @@ TEST(TriggerBarrierTest, AGenerationWithoutTriggerTimesOut)
             std::atomic<int> releasedEarly{0};
             std::atomic<int> otherFailures{0};
             std::vector<std::thread> threads;
+            const auto start = std::chrono::steady_clock::now(); // no leader starts waiting before this
             for (int t = 0; t < kind.waiters; ++t)
                 threads.emplace_back([&, generation] {
-                    const auto start = std::chrono::steady_clock::now();
                     const int32_t result = barrier->wait(generation == 0 ? 10000 : kTimeoutMs);
                     const auto waited = std::chrono::steady_clock::now() - start;
                     if (result == MachSemaphore::kTimedOut)
                         ++timedOut;
                     else if (result != 0)
                         ++otherFailures;
-                    else if (generation == 1 && waited < std::chrono::milliseconds(kTimeoutMs - 5))
+                    else if (generation == 1 && waited < std::chrono::milliseconds(kTimeoutMs - 2))
                         ++releasedEarly;
                 });
             if (generation == 0)
