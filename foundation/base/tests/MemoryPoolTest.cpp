@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 using namespace Morvellan;
 
@@ -134,4 +137,28 @@ TEST(FObjectBlockAllocatorTest, OpensSecondBlockAfter65535AndReusesReleased)
     allocator.release(first + 40);
     EXPECT_EQ(allocator.allocate(), first + 40);
     EXPECT_EQ(allocator.allocate(), first + 20);
+}
+
+TEST(FChunkPoolTest, ConcurrentUseNeverHandsOutAnElementTwice)
+{
+    FChunkPool pool(16, 32);
+    std::vector<std::vector<void*>> held(4);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 200; ++round)
+            {
+                void* a = pool.allocate();
+                void* b = pool.allocate();
+                std::memset(a, t, 32);
+                pool.release(a);
+                held[t].push_back(b);
+            }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    std::set<void*> distinct;
+    for (auto& list : held)
+        distinct.insert(list.begin(), list.end());
+    EXPECT_EQ(distinct.size(), 800u);
 }

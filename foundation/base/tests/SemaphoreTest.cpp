@@ -127,3 +127,37 @@ TEST(FConditionSignalTest, SignalAllWakesEveryWaiter)
     EXPECT_EQ(woken.load(), 3);
     signal.destroy();
 }
+
+TEST(SemaphoreTest, EverySignalWakesExactlyOneWaitUnderContention)
+{
+    Semaphore semaphore = nullptr;
+    createSemaphore(semaphore, 0);
+    constexpr int kWaiters = 4;
+    constexpr int kPerWaiter = 500;
+    std::atomic<int> acquired{0};
+    std::vector<std::thread> waiters;
+    for (int i = 0; i < kWaiters; ++i)
+        waiters.emplace_back([&] {
+            for (int n = 0; n < kPerWaiter; ++n)
+            {
+                // Mix timed and untimed waits; a timed wait that runs out is simply retried.
+                if (n % 2 == 0)
+                    waitSemaphore(semaphore);
+                else
+                    while (!waitSemaphore(semaphore, 1))
+                    {
+                    }
+                acquired++;
+            }
+        });
+    std::thread signaller([&] {
+        for (int n = 0; n < kWaiters * kPerWaiter; ++n)
+            signalSemaphore(semaphore, 1);
+    });
+    signaller.join();
+    for (auto& waiter : waiters)
+        waiter.join();
+    EXPECT_EQ(acquired.load(), kWaiters * kPerWaiter);
+    EXPECT_FALSE(waitSemaphore(semaphore, 0)); // no signal left over or lost
+    destroySemaphore(semaphore);
+}
