@@ -25,21 +25,36 @@ bool isNormalPolicy(int policy)
     return policy == SCHED_OTHER || policy == SCHED_BATCH || policy == SCHED_IDLE;
 }
 
-int setCurrentNice(int nice)
+int setNice(pid_t threadId, int nice)
 {
     // The nice value of PRIO_PROCESS with a thread id applies to that thread alone on Linux.
-    return setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), nice) == 0 ? 0 : errno;
+    return setpriority(PRIO_PROCESS, static_cast<id_t>(threadId), nice) == 0 ? 0 : errno;
 }
 
 } // namespace
 
 int setCurrentThreadScheduling(const SchedulingPair& pair)
 {
+    return setThreadScheduling(pthread_self(), gettid(), pair);
+}
+
+int getCurrentThreadScheduling(SchedulingPair& pair)
+{
+    return getThreadScheduling(pthread_self(), gettid(), pair);
+}
+
+pid_t currentKernelThreadId()
+{
+    return gettid();
+}
+
+int setThreadScheduling(pthread_t handle, pid_t threadId, const SchedulingPair& pair)
+{
     sched_param parameters{};
     if (!isNormalPolicy(pair.policy))
     {
         parameters.sched_priority = pair.priority;
-        return pthread_setschedparam(pthread_self(), pair.policy, &parameters);
+        return pthread_setschedparam(handle, pair.policy, &parameters);
     }
     int nice = -1;
     for (const NiceLevel& level : kNiceLevels)
@@ -47,17 +62,17 @@ int setCurrentThreadScheduling(const SchedulingPair& pair)
             nice = level.nice;
     if (nice < 0)
         return EINVAL;
-    const int result = pthread_setschedparam(pthread_self(), pair.policy, &parameters);
+    const int result = pthread_setschedparam(handle, pair.policy, &parameters);
     if (result != 0)
         return result;
-    return setCurrentNice(nice);
+    return setNice(threadId, nice);
 }
 
-int getCurrentThreadScheduling(SchedulingPair& pair)
+int getThreadScheduling(pthread_t handle, pid_t threadId, SchedulingPair& pair)
 {
     sched_param parameters{};
     int policy = 0;
-    const int result = pthread_getschedparam(pthread_self(), &policy, &parameters);
+    const int result = pthread_getschedparam(handle, &policy, &parameters);
     if (result != 0)
         return result;
     pair.policy = policy;
@@ -65,7 +80,7 @@ int getCurrentThreadScheduling(SchedulingPair& pair)
     if (isNormalPolicy(policy))
     {
         errno = 0;
-        const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+        const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(threadId));
         if (nice == -1 && errno != 0)
             return errno;
         pair.priority = -1;

@@ -50,7 +50,8 @@ TEST(ProcessThreadRunLoop, StartReturnsOnceRunningAndStopEndsTheLoop)
     }));
     EXPECT_FALSE(loop->stop());
     ASSERT_TRUE(loop->trigger());
-    EXPECT_TRUE(loop->waitForState(ThreadState::Running, 0));
+    // Listeners run before the state's semaphore moves, so the wait may take a moment.
+    EXPECT_TRUE(loop->waitForState(ThreadState::Running, 1000));
     EXPECT_FALSE(loop->trigger());
 
     ASSERT_TRUE(loop->stop());

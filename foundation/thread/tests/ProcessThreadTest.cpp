@@ -203,8 +203,7 @@ TEST(ProcessThread, ExceptionDecisionGovernsTheThread)
     EXPECT_FALSE(thread->trigger()); // waits for the lock, which the ended run gives back with ready cleared
     EXPECT_EQ(finishedWith, 5);
     EXPECT_EQ(calls.load(), 3);
-    EXPECT_EQ(postRuns.load(), 1);
-    thread.reset();
+    thread.reset(); // joins the ended thread, which ran postRun once on its way out
     EXPECT_EQ(postRuns.load(), 1);
 }
 
