@@ -441,4 +441,12 @@ FNPath* FNPath::createFrom(IPath* object)
 	return new FNPath(ConstString(buffer), objectKind);
 }
 
+void FNPath::createFrom(IPath* object, IPtr<FNPath>& result)
+{
+	FNPath* made = createFrom(object);
+	result = made;
+	if (made)
+		made->release(); // the pointer holds the only reference now
+}
+
 } // namespace Morvellan

@@ -2,6 +2,7 @@
 // program, legal names, extensions from the file type and type detection from the disk.
 #pragma once
 
+#include "foundation/base/IPtr.h"
 #include "foundation/path/FPath.h"
 
 #include <string>
@@ -69,6 +70,8 @@ public:
 
 	// A copy of a native path, else a new native path from the object's full path and kind.
 	static FNPath* createFrom(IPath* object);
+	// The same, held by result (emptied for a null object).
+	static void createFrom(IPath* object, IPtr<FNPath>& result);
 	// Only the copy of a native path; null for other objects.
 	static FNPath* cloneIfNative(IPath* object);
 	// The object itself when it is a native path, else null; no reference is added.

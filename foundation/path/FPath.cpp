@@ -79,7 +79,8 @@ FPath::FPath(const ConstString& nameText, const FPath& base, int32 kindValue) : 
 {
 	name.assign(nameText);
 	folder.assign(base.folder);
-	if (base.isFolder())
+	// A root has no name: its folder part already ends with the separator.
+	if (base.isFolder() && !base.name.isEmpty())
 	{
 		folder.append(base.name);
 		folder.appendChar16(kSlash);

@@ -328,4 +328,9 @@ TEST(FNPathTest, ClassFactoryMakesNativePathsByInterfaceId)
 	EXPECT_EQ(made->getFileSize(), 0);
 	EXPECT_EQ(FNPath::cloneIfNative(static_cast<IPath2*>(&plain)), nullptr);
 	made->release();
+
+	IPtr<FNPath> held;
+	FNPath::createFrom(static_cast<IPath2*>(&plain), held);
+	ASSERT_TRUE(held);
+	EXPECT_EQ(full(*held), u"/c/d");
 }

@@ -286,6 +286,10 @@ TEST(FPathTest, ConstructorsFromNameAndBase)
 	EXPECT_EQ(full(inside), u"/music/takes/a.wav");
 	FPath besideFile(ConstString(u"b.wav"), inside, 0);
 	EXPECT_EQ(full(besideFile), u"/music/takes/b.wav");
+	FPath inRoot(ConstString(u"c.wav"), FPath(ConstString(u"/"), 1), 0);
+	EXPECT_EQ(full(inRoot), u"/c.wav");
+	FPath unicode(ConstString(u"/m\u00fcsik/\u00e9.wav"), 0);
+	EXPECT_EQ(unicode.getFullPathUtf8(), "/m\xC3\xBCsik/\xC3\xA9.wav");
 	EXPECT_TRUE(FPath().isAbsolute());
 	EXPECT_FALSE(FPath(ConstString(u"a/b"), 0).isAbsolute());
 }
