@@ -1,0 +1,88 @@
+// The path of the operating system's file system: native (UTF-8) text, standard folders of the
+// program, legal names, extensions from the file type and type detection from the disk.
+#pragma once
+
+#include "foundation/base/IPtr.h"
+#include "foundation/path/FPath.h"
+
+#include <string>
+
+namespace Morvellan {
+
+class FNPath : public FPath
+{
+public:
+	// Folder types of the standard-folder constructor.
+	enum FolderType : int32
+	{
+		kSettingsFolder = 1,
+		kTemporaryItemsFolder = 2,
+		kBundleContentsFolder = 3,
+		kEmptyFolder = 4
+	};
+	// Bytes of a native text buffer, terminator included.
+	static constexpr int32 kNativePathBytes = 1024;
+
+	explicit FNPath(int32 kind = kFile);
+	FNPath(const ConstString& fullPath, int32 kind);
+	explicit FNPath(const std::string& utf8);
+	// In a standard folder; the folders are created when create is set. success (may be null)
+	// tells whether the folders exist; the texts are set either way.
+	FNPath(const ConstString& name, int32 folderType, int32 kind, const ConstString* subfolder, bool create,
+		   bool* success = nullptr);
+	// A name inside the base folder.
+	FNPath(const ConstString& name, const FPath& base, int32 kind);
+	FNPath(const FNPath& other);
+	explicit FNPath(const FPath& other);
+	// Parsed by the plain path rules: the native overrides are not in effect while the path part
+	// is built.
+	explicit FNPath(IPath* other);
+
+	FNPath& operator=(const FPath& other);
+	FNPath& operator=(const FNPath& other);
+
+	static FNPath* newPath(const std::string& utf8);
+	static FNPath* newFolderPath(const std::string& utf8);
+
+	MORV_TYPE_TEST(FNPath, FPath)
+	MORV_DECLARE_CLASS_RECORD
+
+	CmObject* clone() const override;
+	void addExtension(bool replace) override;
+	void detectFileType(bool content) override;
+	bool isAbsolute() const override;
+	bool setFullPath(const ConstString& text, int32 kind) override;
+	bool isRootText(const ConstString& text) const override;
+	tresult setFullPathInterface(const char16* text, int32 kind) override;
+
+	// Legalises the name (trimmed) and the folder part through the native file system; always true.
+	virtual bool makeLegal(char16 replacement);
+	// The size the folder iterator saw, 0 when unknown.
+	virtual int32 getFileSize() const;
+	// The full path as UTF-8 into 1024 bytes; an empty text when it does not fit (the folder part
+	// and the name reaching 1024 characters, or 1024 bytes of UTF-8 with the terminator).
+	virtual void getNativePath(char8* buffer) const;
+	// UTF-8 text, normalised to precomposed form; "\" separators, drive letters and "./" accepted.
+	virtual void setFromPortablePath(const char8* utf8);
+
+	int32 getSizeField() const { return size; }
+	void setSizeField(int32 value) { size = value; }
+
+	// A copy of a native path, else a new native path from the object's full path and kind.
+	static FNPath* createFrom(IPath* object);
+	// The same, held by result (emptied for a null object).
+	static void createFrom(IPath* object, IPtr<FNPath>& result);
+	// Only the copy of a native path; null for other objects.
+	static FNPath* cloneIfNative(IPath* object);
+	// The object itself when it is a native path, else null; no reference is added.
+	static FNPath* asFNPath(IPath* object);
+
+	static bool isCaseSensitive() { return false; }
+
+	static const FUID kSettingsFolderPathCID;
+
+private:
+	int32 size = -1;
+};
+
+} // namespace Morvellan
