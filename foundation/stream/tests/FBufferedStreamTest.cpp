@@ -5,11 +5,13 @@
 #include "foundation/stream/FBlockStreamReader.h"
 #include "foundation/stream/FDoubleBufferedStream.h"
 #include "foundation/stream/FFileStream.h"
+#include "foundation/stream/FileSpace.h"
 #include "foundation/stream/tests/StreamTestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <numeric>
 #include <string>
 
@@ -43,15 +45,28 @@ FFileStream* openFile(const std::string& name, const char* fopenMode)
 TEST(FBufferedStreamTest, ShortWriteToAFileIsCutBackToItsLength)
 {
 	TempFolder folder;
-	std::string name = folder.file("ten.bin");
-	FFileStream* file = openFile(name, "w+b");
-	ASSERT_NE(file, nullptr);
-	auto* buffered = new FBufferedStream(file, 4096, FBufferedStream::kWritable);
-	ASSERT_EQ(buffered->writeRaw("0123456789", 10), 10);
-	buffered->release(); // writes the whole block, then truncates
-	ASSERT_TRUE(file->close());
-	file->release();
-	EXPECT_EQ(StreamTest::readFile(name).size(), 10u);
+	for (bool raw : {false, true})
+	{
+		std::string name = folder.file(raw ? "ten.raw" : "ten.bin");
+		FFileStream* file = nullptr;
+		if (raw)
+		{
+			int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+			ASSERT_GE(fd, 0);
+			file = new FFileStream(FFileStream::kModeRaw | FFileStream::kModeWrite);
+			file->attachDescriptor(fd, FileSpace::blockSize(fd));
+		}
+		else
+			file = openFile(name, "w+b");
+		ASSERT_NE(file, nullptr);
+		auto* buffered = new FBufferedStream(file, 4096, FBufferedStream::kWritable);
+		ASSERT_EQ(buffered->writeRaw("0123456789", 10), 10);
+		buffered->release(); // writes the whole block, then truncates
+		ASSERT_TRUE(file->close());
+		file->release();
+		EXPECT_EQ(StreamTest::readFile(name), (std::vector<uint8>{'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'}))
+		    << (raw ? "raw" : "buffered");
+	}
 }
 
 TEST(FBufferedStreamTest, MemorySourceGetsTheWholeBlock)
