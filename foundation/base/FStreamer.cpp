@@ -198,8 +198,9 @@ char8* FStreamer::readString8Alloc()
 
 bool FStreamer::writeStringUtf8(const char16* text)
 {
+	// A missing text is stored as the empty one: its terminator alone.
 	if (!text)
-		return false;
+		text = u"";
 	String string(text);
 	bool ascii = true;
 	for (const char16* p = text; *p; ++p)

@@ -323,12 +323,16 @@ bool FMemoryStream::readBinaryFrom(FStream& archiveStream)
 		return true;
 	if (length < 0)
 		return false;
-	// The length is bounded by what the archive still holds before any memory is taken for it.
+	// The length is bounded by what the archive still holds before any memory is taken for it
+	// (streams that cannot tell their end are left to the short copy).
 	int64 here = archiveStream.tell();
-	int64 end = archiveStream.seek(0, 2);
-	archiveStream.seek(here, 0);
-	if (here < 0 || end - here < length)
-		return false;
+	if (here >= 0)
+	{
+		int64 end = archiveStream.seek(0, 2);
+		archiveStream.seek(here, 0);
+		if (end >= 0 && end - here < length)
+			return false;
+	}
 	setSize(length);
 	if (size != length)
 		return false;

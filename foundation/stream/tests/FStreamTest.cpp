@@ -3,6 +3,8 @@
 #include "foundation/stream/FStream.h"
 
 #include "foundation/base/Buffer.h"
+#include "foundation/base/IBStreamer.h"
+#include "foundation/base/StreamSizeMarker.h"
 #include "foundation/stream/FBufferStream.h"
 #include "foundation/stream/FMemoryStream.h"
 
@@ -220,4 +222,28 @@ TEST(FStreamTest, CopiesCarryTheFileTypeAndByteOrder)
 	EXPECT_NE(&copy->getFileType<TypeRecord>(), &stream.getFileType<TypeRecord>());
 	EXPECT_EQ(copy->getByteOrder(), kBigEndian);
 	copy->release();
+}
+
+TEST(FStreamTest, StreamerOverTheInterfaceFaceSkipsUnreadBlocks)
+{
+	FMemoryStream stream;
+	IBStreamer streamer(&stream, kBigEndian);
+	StreamSizeMarker writer(streamer);
+	writer.beginWrite();
+	ASSERT_TRUE(streamer.writeInt32(1));
+	ASSERT_TRUE(streamer.writeBool(true));
+	EXPECT_EQ(writer.endWrite(), 6);
+	ASSERT_TRUE(streamer.writeInt16(-7));
+	EXPECT_EQ(bytesOf(stream), (std::vector<uint8>{0, 0, 0, 6, 0, 0, 0, 1, 0, 1, 0xFF, 0xF9}));
+
+	stream.rewind();
+	StreamSizeMarker reader(streamer);
+	EXPECT_EQ(reader.beginRead(), 6);
+	int32 first = 0;
+	ASSERT_TRUE(streamer.readInt32(first));
+	EXPECT_EQ(first, 1);
+	EXPECT_EQ(reader.endRead(), 10);
+	int16 after = 0;
+	ASSERT_TRUE(streamer.readInt16(after));
+	EXPECT_EQ(after, -7);
 }
