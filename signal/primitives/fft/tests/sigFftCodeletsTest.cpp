@@ -179,9 +179,16 @@ void expectNear(const std::vector<T>& got, const std::vector<long double>& want,
 		ASSERT_LE(std::fabs((long double)got[i] - want[i]), bound) << what << " value " << i;
 }
 
-// Error bound for a transform of n values of magnitude at most 1: a few roundings per stage.
+// Error bounds for n values of magnitude at most 1: one transform (rounding errors grow with the
+// square root of n and the number of stages; measured below a third of this), and a round trip
+// back to n times the input.
 template <class T>
 long double dftBound(int n)
+{
+	return 2.0L * std::numeric_limits<T>::epsilon() * std::sqrt((long double)n) * (std::log2(n) + 1);
+}
+template <class T>
+long double roundTripBound(int n)
 {
 	return 4.0L * std::numeric_limits<T>::epsilon() * (std::log2(n) + 1) * n;
 }
@@ -249,7 +256,18 @@ TEST_F(sigFftCodeletsTest, OrdersZeroToTwoGiveTheirExactFormulas)
 		auto check = [&](auto zero) {
 			using T = decltype(zero);
 			// Order 0: the unscaled members copy bits (a NaN keeps its payload, −0 stays −0).
-			const T specials[] = {-T(0), std::numeric_limits<T>::quiet_NaN(), T(3.5)};
+			T payloadNaN;
+			if constexpr (sizeof(T) == sizeof(double))
+			{
+				const uint64_t bits = 0x7ff8000000012345ull;
+				std::memcpy(&payloadNaN, &bits, sizeof bits);
+			}
+			else
+			{
+				const uint32_t bits = 0x7fc01234u;
+				std::memcpy(&payloadNaN, &bits, sizeof bits);
+			}
+			const T specials[] = {-T(0), payloadNaN, T(3.5)};
 			for (bool inverse : {false, true})
 				for (T v : specials)
 				{
@@ -320,8 +338,8 @@ TEST_F(sigFftCodeletsTest, SelfInverseSlotsHoldOneRoutineInBothTables)
 		}
 }
 
-// The 8-point members are given at full depth, and every float real member or complex member of
-// up to 4 points is its double twin evaluated in float with float constants.
+// The 8-point real members and the 4-point complex members against their formulas, evaluated in
+// each precision with that precision's nearest constants: a float member is its double twin in float.
 TEST_F(sigFftCodeletsTest, SmallMembersEqualTheirScalarFormulasBitForBit)
 {
 	for (const Tables& t : builds)
@@ -380,7 +398,7 @@ void checkEverySlotAgainstDft(const Tables& t)
 			if (s.scaled)
 				for (long double& v : want)
 					v *= (long double)scale;
-			expectNear(out, want, dftBound<T>(s.values) * (s.real && inverse ? 2 : 1), what);
+			expectNear(out, want, dftBound<T>(s.values), what);
 		}
 }
 
@@ -403,7 +421,7 @@ void checkRoundTripsAndImpulses(const Tables& t)
 		std::vector<T> spectrum(n), back(n);
 		table<T>(t, false)[6 + k].unscaled(x.data(), spectrum.data());
 		table<T>(t, true)[6 + k].unscaled(spectrum.data(), back.data());
-		const long double bound = dftBound<T>(n) * 2;
+		const long double bound = roundTripBound<T>(n);
 		for (int i = 0; i < n; ++i)
 			EXPECT_NEAR(back[i], n * x[i], bound) << "unscaled round trip n " << n << " build " << t.index;
 		// Scaled by 1/N one way only returns the input.
