@@ -240,6 +240,64 @@ std::vector<T> modelComplex4(const std::vector<T>& z, bool inverse)
 	return out;
 }
 
+// The 16-point float complex members at full depth: a radix-4 butterfly over registers of four
+// columns, every lane of Y1..Y3 twiddled by v·(c, c) ± swap(v)·(s, −s) (a lane of factor 1 by
+// (1, 1) and (0, 0)), a transpose, a radix-4 butterfly over the columns, the scale on the results.
+struct Cf
+{
+	float re, im;
+};
+
+Cf radix4Output(Cf a, Cf b, Cf c, Cf d, int k, bool inverse)
+{
+	const Cf s = {a.re + c.re, a.im + c.im}, t = {a.re - c.re, a.im - c.im};
+	const Cf u = {b.re + d.re, b.im + d.im}, v = {b.re - d.re, b.im - d.im};
+	const bool minusI = (k == 1) != inverse;  // t − i·v, else t + i·v
+	switch (k)
+	{
+	case 0:
+		return {s.re + u.re, s.im + u.im};
+	case 2:
+		return {s.re - u.re, s.im - u.im};
+	default:
+		return minusI ? Cf{t.re + v.im, t.im - v.re} : Cf{t.re - v.im, t.im + v.re};
+	}
+}
+
+float nearestFloat(long double v)
+{
+	return std::fabs(v) < 1e-12L ? 0.0f : float(v);
+}
+
+std::vector<float> modelComplex16F32(const std::vector<float>& in, bool inverse, float scale, bool scaled)
+{
+	Cf z[16], y[4][4], out[16];
+	for (int i = 0; i < 16; ++i)
+		z[i] = {in[2 * i], in[2 * i + 1]};
+	for (int n = 0; n < 4; ++n)
+		for (int k1 = 0; k1 < 4; ++k1)
+			y[k1][n] = radix4Output(z[n], z[4 + n], z[8 + n], z[12 + n], k1, inverse);
+	for (int k1 = 1; k1 < 4; ++k1)
+		for (int n = 0; n < 4; ++n)
+		{
+			const float c = nearestFloat(std::cos(2 * kPi * n * k1 / 16));
+			const float sn = nearestFloat(std::sin(2 * kPi * n * k1 / 16));
+			const float negS = sn == 0 ? 0.0f : -sn;
+			const Cf v = y[k1][n];
+			y[k1][n] = inverse ? Cf{v.re * c - v.im * sn, v.im * c - v.re * negS} : Cf{v.re * c + v.im * sn, v.im * c + v.re * negS};
+		}
+	for (int k1 = 0; k1 < 4; ++k1)
+		for (int k2 = 0; k2 < 4; ++k2)
+			out[4 * k2 + k1] = radix4Output(y[k1][0], y[k1][1], y[k1][2], y[k1][3], k2, inverse);
+	std::vector<float> result(32);
+	for (int i = 0; i < 16; ++i)
+	{
+		result[2 * i] = scaled ? out[i].re * scale : out[i].re;
+		result[2 * i + 1] = scaled ? out[i].im * scale : out[i].im;
+	}
+	return result;
+}
+
 class sigFftCodeletsTest : public ::testing::Test
 {
 protected:
@@ -380,6 +438,23 @@ TEST_F(sigFftCodeletsTest, SmallMembersEqualTheirScalarFormulasBitForBit)
 			};
 			check(0.0, 0x1.6a09e667f3bcdp-1, 0x1.6a09e667f3bcdp+0);
 			check(0.0f, 0.70710677f, 1.4142135f);
+		}
+}
+
+TEST_F(sigFftCodeletsTest, SixteenPointFloatComplexMembersFollowTheirFullDepthFormula)
+{
+	for (const Tables& t : builds)
+		for (unsigned seed = 1; seed <= 10; ++seed)
+		{
+			const std::vector<float> x = randomValues<float>(32, seed);
+			std::vector<float> out(32);
+			for (bool inverse : {false, true})
+			{
+				table<float>(t, inverse)[23].unscaled(x.data(), out.data());
+				EXPECT_EQ(out, modelComplex16F32(x, inverse, 1, false)) << "build " << t.index << " inverse " << inverse;
+				table<float>(t, inverse)[16].scaled(x.data(), out.data(), 1.0f / 3);
+				EXPECT_EQ(out, modelComplex16F32(x, inverse, 1.0f / 3, true)) << "build " << t.index << " inverse " << inverse;
+			}
 		}
 }
 
