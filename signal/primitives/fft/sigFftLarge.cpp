@@ -290,18 +290,19 @@ void columnStage(T* buffer, int64_t span, int64_t groups, const T* twiddles)
 	}
 }
 
+// The last stage of a level is its only single-group stage, and the one with compact twiddles.
 template <class T>
-void fftColumnRadix4Forward(T* buffer, int64_t span, int64_t groups, const T* twiddles, bool compact)
+void fftColumnRadix4Forward(T* buffer, int64_t span, int64_t groups, const T* twiddles)
 {
-	if (compact)
+	if (groups == 1)
 		columnStage<false, 4, true>(buffer, span, groups, twiddles);
 	else
 		columnStage<false, 4, false>(buffer, span, groups, twiddles);
 }
 template <class T>
-void fftColumnRadix4Inverse(T* buffer, int64_t span, int64_t groups, const T* twiddles, bool compact)
+void fftColumnRadix4Inverse(T* buffer, int64_t span, int64_t groups, const T* twiddles)
 {
-	if (compact)
+	if (groups == 1)
 		columnStage<true, 4, true>(buffer, span, groups, twiddles);
 	else
 		columnStage<true, 4, false>(buffer, span, groups, twiddles);
@@ -404,9 +405,9 @@ void levelTransform(const FftRealSpec<T>* plan, T* data, int k, int depth, uint8
 					fftColumnRadix8Forward(buffer, span, groups, tw);
 			}
 			else if (Inv)
-				fftColumnRadix4Inverse(buffer, span, groups, tw, last);
+				fftColumnRadix4Inverse(buffer, span, groups, tw);
 			else
-				fftColumnRadix4Forward(buffer, span, groups, tw, last);
+				fftColumnRadix4Forward(buffer, span, groups, tw);
 			tw += 2 * span * (last ? 1 : r - 1);
 			span *= r;
 		}
@@ -418,7 +419,10 @@ template <bool Inv, class T>
 void largeTransform(const FftRealSpec<T>* plan, const T* src, T* dst, int m, uint8_t* work)
 {
 	largeBitReverse(plan, src, dst, m, work);
-	levelTransform<Inv>(plan, dst, m, 0, work);
+	if constexpr (sizeof(T) == 8)
+		Inv ? fftLargeInverseLevelF64(plan, dst, m, 0, work) : fftLargeForwardLevelF64(plan, dst, m, 0, work);
+	else
+		Inv ? fftLargeInverseLevelF32(plan, dst, m, 0, work) : fftLargeForwardLevelF32(plan, dst, m, 0, work);
 }
 
 } // namespace
@@ -447,6 +451,23 @@ void fftLargeBitReverseF64(const FftRealSpecF64* plan, const double* src, double
 void fftLargeBitReverseF32(const FftRealSpecF32* plan, const float* src, float* dst, int m, uint8_t* work)
 {
 	largeBitReverse(plan, src, dst, m, work);
+}
+
+void fftLargeForwardLevelF64(const FftRealSpecF64* plan, double* data, int k, int depth, uint8_t* work)
+{
+	levelTransform<false>(plan, data, k, depth, work);
+}
+void fftLargeInverseLevelF64(const FftRealSpecF64* plan, double* data, int k, int depth, uint8_t* work)
+{
+	levelTransform<true>(plan, data, k, depth, work);
+}
+void fftLargeForwardLevelF32(const FftRealSpecF32* plan, float* data, int k, int depth, uint8_t* work)
+{
+	levelTransform<false>(plan, data, k, depth, work);
+}
+void fftLargeInverseLevelF32(const FftRealSpecF32* plan, float* data, int k, int depth, uint8_t* work)
+{
+	levelTransform<true>(plan, data, k, depth, work);
 }
 
 void fftLargeForwardF64(const FftRealSpecF64* plan, const double* src, double* dst, int m, uint8_t* work)

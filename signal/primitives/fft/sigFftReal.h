@@ -59,6 +59,11 @@ SIG_PER_BUILD(
 	void fftLargeInverseF64(const FftRealSpecF64* plan, const double* src, double* dst, int m, uint8_t* work);
 	void fftLargeForwardF32(const FftRealSpecF32* plan, const float* src, float* dst, int m, uint8_t* work);
 	void fftLargeInverseF32(const FftRealSpecF32* plan, const float* src, float* dst, int m, uint8_t* work);
+	// One level of the decomposition on data already in bit-reversed order (depth 0: the whole array).
+	void fftLargeForwardLevelF64(const FftRealSpecF64* plan, double* data, int k, int depth, uint8_t* work);
+	void fftLargeInverseLevelF64(const FftRealSpecF64* plan, double* data, int k, int depth, uint8_t* work);
+	void fftLargeForwardLevelF32(const FftRealSpecF32* plan, float* data, int k, int depth, uint8_t* work);
+	void fftLargeInverseLevelF32(const FftRealSpecF32* plan, float* data, int k, int depth, uint8_t* work);
 	// The tiled bit reversal of 2^m complex values that opens the large-order transforms.
 	void fftLargeBitReverseF64(const FftRealSpecF64* plan, const double* src, double* dst, int m, uint8_t* work);
 	void fftLargeBitReverseF32(const FftRealSpecF32* plan, const float* src, float* dst, int m, uint8_t* work);
