@@ -46,7 +46,8 @@ SIG_PER_BUILD(
 	double* fftBuildSplitTwiddlesInverseF64(int order, const double* S, int t, double* dst);
 	float* fftBuildSplitTwiddlesInverseF32(int order, const float* S, int t, float* dst);
 
-	// Large-order decomposition: sizes, set-up and the transforms (tables and work as the plan holds them).
+	// Large-order decomposition: sizes (table bytes, the spec buffer of the real transform whose
+	// half-length array the level of 2^k points is, work bytes), set-up and the transforms.
 	void fftLargeGetSizeF64(int k, int64_t* tableBytes, int64_t* specBufferBytes, int64_t* workBytes);
 	void fftLargeGetSizeF32(int k, int64_t* tableBytes, int64_t* specBufferBytes, int64_t* workBytes);
 	void fftLargeLevelGetSizeF64(int k, int64_t* tableBytes, int64_t* specBufferBytes, int64_t* workBytes);
