@@ -1,5 +1,5 @@
-// Test-side model of the complex FFT passes: pass plans, order and twiddle tables laid out as the
-// plan code lays them out, and a scalar pass-by-pass evaluator of the butterfly formulas.
+// Test-side model of the complex FFT passes: pass plans and the twiddle table layout the plan code
+// builds, and a scalar pass-by-pass evaluator of the butterfly formulas.
 #pragma once
 
 #include <bit>
@@ -137,29 +137,6 @@ inline int64_t sectionSize(bool isDouble, int radix, int64_t dist)
 	if (isDouble)
 		return 2 * (radix - 1) * dist;
 	return dist == 4 ? 24 : (radix == 4 ? 6 : 14) * dist;
-}
-
-// The pass twiddle table: one section per pass after the first, (cos a, −sin a), a = 2π·t·k/span.
-template <class T>
-void buildTwiddles(const std::vector<int>& radices, T* out)
-{
-	const bool isDouble = sizeof(T) == 8;
-	int64_t span = radices[0];
-	for (size_t p = 1; p < radices.size(); ++p)
-	{
-		const int radix = radices[p];
-		const int64_t dist = span;
-		span *= radix;
-		for (int t = 1; t < radix; ++t)
-			for (int64_t k = 0; k < dist; ++k)
-			{
-				const double a = 2.0 * std::numbers::pi * double(t * k) / double(span);
-				const TwiddleSlot slot = twiddleSlot(isDouble, radix, dist, t, k);
-				out[slot.cos] = T(std::cos(a));
-				out[slot.sin] = T(-std::sin(a));
-			}
-		out += sectionSize(isDouble, radix, dist);
-	}
 }
 
 template <class T>

@@ -1,6 +1,7 @@
 // Complex FFT passes of every build against the scalar pass-by-pass model, against each other
 // (in place, out of place, misaligned), round trips, conjugate symmetry and numpy's FFT.
 #include "signal/primitives/fft/sigFftPasses.h"
+#include "signal/primitives/fft/sigFftReal.h"
 #include "signal/primitives/fft/tests/sigFftPassModel.h"
 #include "signal/primitives/vector/sigBitReverse.h"
 #include "signal/primitives/vector/tests/sigBuildsForTest.h"
@@ -116,17 +117,40 @@ const T* flat(const std::vector<Cpx<T>>& v)
 	return &v[0].re;
 }
 
-// The order table (from the library's builder) and a 64-byte aligned pass twiddle table of one size.
+// The order table and a 64-byte aligned pass twiddle table of one size, both from the library's
+// plan builders: the twiddles come from the constant quarter-wave table up to 2^9 points and from one
+// built for twice the length above.
 template <class T>
 struct Tables
 {
 	explicit Tables(int m) : twiddles(2 << m), order((size_t(1) << m) / 4 + 16)
 	{
 		sigBuild0::sigBuildOrderTable(m, order.data());
-		buildTwiddles<T>(sizeof(T) == 8 ? doubleRadices(m) : floatRadices(m), twiddles.data());
+		const T* S;
+		int t = 10;
+		if constexpr (sizeof(T) == 8)
+			S = sigBuild0::fftSineTable1024F64();
+		else
+			S = sigBuild0::fftSineTable1024F32();
+		if (m >= 10)
+		{
+			t = m + 1;
+			sine.assign((size_t(1) << m) / 2 + 64, T(0));
+			T* at = reinterpret_cast<T*>((reinterpret_cast<uintptr_t>(sine.data()) + 63) / 64 * 64);
+			if constexpr (sizeof(T) == 8)
+				sigBuild0::fftBuildSineTableF64(t, at);
+			else
+				sigBuild0::fftBuildSineTableF32(t, at);
+			S = at;
+		}
+		if constexpr (sizeof(T) == 8)
+			sigBuild0::fftBuildRadixTwiddlesF64(m, S, t, twiddles.data());
+		else
+			sigBuild0::fftBuildRadixTwiddlesF32(m, S, t, twiddles.data());
 	}
 	Buffer<T> twiddles;
 	std::vector<int32_t> order;
+	std::vector<T> sine;
 };
 
 // The natural-order kernels of every build equal the model bit for bit, out of place into an aligned
