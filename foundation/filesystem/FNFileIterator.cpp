@@ -42,6 +42,9 @@ FNFileIterator::FNFileIterator(FNPath* folderPath, bool resolve, bool skipDetect
 	count = ::scandir(text, &entries, &keepEntry, nullptr);
 	if (count < 0)
 		entries = nullptr;
+	folderText = text;
+	if (folderText.back() != '/')
+		folderText += '/';
 	FNPath placeholder(ConstString(u"undefined"), *folderPath, FPath::kFile);
 	*entry = placeholder;
 }
@@ -76,10 +79,14 @@ FPath* FNFileIterator::current()
 
 		entry->setFlags(0);
 		entry->setFileType(FFileType());
+		// The item is examined under the name it has on disk: this system compares names byte by
+		// byte, so a decomposed name is not found under its precomposed form.
+		std::string onDisk = folderText;
+		onDisk += name;
 		struct stat info;
 		struct stat linkInfo;
-		bool examined = ::stat(text, &info) == 0;
-		bool isLink = ::lstat(text, &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode);
+		bool examined = ::stat(onDisk.c_str(), &info) == 0;
+		bool isLink = ::lstat(onDisk.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode);
 		if (!examined)
 			continue; // a dangling link, or gone since the listing
 		if (S_ISDIR(info.st_mode))
@@ -96,7 +103,7 @@ FPath* FNFileIterator::current()
 			entry->detectFileType(true);
 		if (name[0] == '.')
 			entry->setFlags(entry->getFlags() | FPath::kHidden);
-		if (entry->getKindWord() == FPath::kFolder && ProgramFolders::isPackage(text))
+		if (entry->getKindWord() == FPath::kFolder && ProgramFolders::isPackage(onDisk.c_str()))
 			entry->setKindWord(FPath::kPackage);
 		if (entry->getKindWord() != FPath::kFolder)
 		{

@@ -6,6 +6,7 @@
 #include "foundation/filesystem/FFileIterator.h"
 
 #include <dirent.h>
+#include <string>
 
 namespace Morvellan {
 
@@ -28,6 +29,7 @@ public:
 
 private:
 	FNPath* entry;
+	std::string folderText; // native text of the folder, ending with "/"
 	bool resolveAliases;
 	bool skipTypeDetection;
 	int32 cursor = 1;
