@@ -449,3 +449,58 @@ TEST_F(NativeFileSystemTest, SafeSaveThatCannotStartLeavesTheOldFile)
 
 } // namespace
 } // namespace Morvellan
+
+namespace Morvellan {
+namespace {
+
+TEST_F(NativeFileSystemTest, CopyFolderContentsStopsAtTheDepth)
+{
+	writeFile(temp / "tree/top.txt", "t");
+	writeFile(temp / "tree/one/mid.txt", "m");
+	writeFile(temp / "tree/one/two/low.txt", "l");
+	FNPath source(temp / "tree");
+	source.setKindWord(FPath::kFolder);
+	FNPath shallow(temp / "shallow");
+	shallow.setKindWord(FPath::kFolder);
+	ASSERT_TRUE(nativeFs().createFolder(&shallow));
+	EXPECT_TRUE(nativeFs().copyFolderContents(&source, &shallow, 1, false));
+	EXPECT_EQ(readFile(temp / "shallow/top.txt"), "t");
+	EXPECT_EQ(readFile(temp / "shallow/one/mid.txt"), "m");
+	EXPECT_FALSE(fs::exists(temp / "shallow/one/two"));
+
+	FNPath deep(temp / "deep");
+	deep.setKindWord(FPath::kFolder);
+	ASSERT_TRUE(nativeFs().createFolder(&deep));
+	EXPECT_TRUE(nativeFs().copyFolderContents(&source, &deep, -1, false));
+	EXPECT_EQ(readFile(temp / "deep/one/two/low.txt"), "l");
+}
+
+TEST_F(NativeFileSystemTest, DetermineKindReadsTheDiskOnlyWhenUndetermined)
+{
+	fs::create_directories(temp / "kinds/Tool.app");
+	writeFile(temp / "kinds/file.txt", "");
+	fs::create_symlink(temp / "nowhere", temp / "kinds/dangling");
+	struct Case
+	{
+		const char* name;
+		uint16 kind;
+	};
+	const Case cases[] = {{"Tool.app", FPath::kPackage}, {"file.txt", FPath::kFile}, {"dangling", FPath::kLink}};
+	for (const Case& c : cases)
+	{
+		FNPath path(temp / ("kinds/" + std::string(c.name)));
+		path.setKindWord(0xFFFF);
+		EXPECT_TRUE(nativeFs().determineKind(&path)) << c.name;
+		EXPECT_EQ(path.getKindWord(), c.kind) << c.name;
+	}
+	FNPath missing(temp / "kinds/missing");
+	missing.setKindWord(0xFFFF);
+	EXPECT_FALSE(nativeFs().determineKind(&missing));
+	FNPath decided(temp / "kinds/file.txt");
+	decided.setKindWord(FPath::kFolder);
+	EXPECT_TRUE(nativeFs().determineKind(&decided));
+	EXPECT_EQ(decided.getKindWord(), FPath::kFolder);
+}
+
+} // namespace
+} // namespace Morvellan
