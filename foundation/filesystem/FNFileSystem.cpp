@@ -1,0 +1,645 @@
+// The native file system: the process-wide instance and its file operations.
+#include "foundation/filesystem/FNFileSystem.h"
+
+#include "foundation/filesystem/ArchiveUrl.h"
+#include "foundation/filesystem/FNFileIterator.h"
+#include "foundation/filesystem/IArchiveManager.h"
+#include "foundation/filesystem/NativeItem.h"
+#include "foundation/stream/FFileStream.h"
+#include "foundation/stream/FileSpace.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Morvellan {
+
+using NativeItem::nativeOf;
+using NativeItem::Text;
+
+namespace NativeItem {
+
+bool findArchiveSide(FPath* path, ArchiveSide& side)
+{
+	IArchiveManager* manager = ArchiveManagerLink::get();
+	if (!manager)
+		return false;
+	side.fileSystem = manager->getArchiveFileSystem(path, true);
+	if (!side.fileSystem)
+		return false;
+	FPath* inner = ArchiveUrl::getInnerPath(path);
+	if (!inner)
+		return false;
+	side.inner = inner;
+	inner->release();
+	return true;
+}
+
+} // namespace NativeItem
+
+namespace {
+
+std::atomic<FNFileSystem::IdleCallback> idleCallback{nullptr};
+
+bool writeAccess(int32 mode)
+{
+	return (mode & (FFileSystem::kModeReadWrite | FFileSystem::kModeReadWriteAlt)) != 0;
+}
+
+// Renames without ever replacing an existing item: a plain rename would silently destroy it.
+bool renameNoReplace(const char8* from, const char8* to)
+{
+	if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+		return true;
+	if (errno != EINVAL && errno != ENOSYS)
+		return false;
+	struct stat info;
+	if (::lstat(to, &info) == 0)
+	{
+		errno = EEXIST;
+		return false;
+	}
+	return ::rename(from, to) == 0;
+}
+
+// Hands a new file stream its path (a copy of its own) and the path's file type.
+FFileStream* newStream(FNPath& path, int32 mode)
+{
+	auto* stream = new FFileStream(mode);
+	stream->setPathObject(static_cast<FPath*>(path.clone()));
+	stream->setFileType(path.peekFileType());
+	return stream;
+}
+
+// Opens the stream's file, buffered or raw; stores errno and frees the stream on failure.
+FStream* openStream(FNPath& path, int32 mode, int32* error, int rawFlags, const char8* stdioMode)
+{
+	Text text(path);
+	if (text.empty())
+		return nullptr;
+	FFileStream* stream = newStream(path, mode);
+	bool opened = false;
+	if (mode & FFileSystem::kModeUnbuffered)
+	{
+		int descriptor = ::open(text, rawFlags | O_CLOEXEC, 0666);
+		if (descriptor >= 0)
+			opened = stream->attachDescriptor(descriptor, FileSpace::blockSize(descriptor));
+	}
+	else if (FILE* file = std::fopen(text, stdioMode))
+	{
+		opened = stream->attachFile(file);
+	}
+	if (!opened)
+	{
+		if (error)
+			*error = errno;
+		stream->release();
+		return nullptr;
+	}
+	return stream;
+}
+
+} // namespace
+
+// ---- the instance ------------------------------------------------------------------------------
+
+FNFileSystem& FNFileSystem::instance()
+{
+	static FNFileSystem fileSystem;
+	return fileSystem;
+}
+
+namespace {
+
+// Built during static initialisation, so native paths find the file system from the start.
+[[maybe_unused]] FNFileSystem& builtAtStart = FNFileSystem::instance();
+
+} // namespace
+
+FNFileSystem::FNFileSystem()
+{
+	NativeFileSystem::install(this);
+}
+
+FNFileSystem::~FNFileSystem()
+{
+	if (NativeFileSystem::get() == this)
+		NativeFileSystem::install(nullptr);
+}
+
+void FNFileSystem::setIdleCallback(IdleCallback callback)
+{
+	IdleCallback none = nullptr;
+	idleCallback.compare_exchange_strong(none, callback);
+}
+
+FNFileSystem::IdleCallback FNFileSystem::getIdleCallback()
+{
+	return idleCallback.load();
+}
+
+// ---- files -------------------------------------------------------------------------------------
+
+FStream* FNFileSystem::createFile(FPath* path, int32 mode, int32* error)
+{
+	FNPath* native = nativeOf(path);
+	if (!native || ArchiveUrl::isArchiveUrl(native))
+		return nullptr;
+	IPtr<FNPath> hold(native);
+	if (!createFolder(native))
+		return nullptr;
+	int rawFlags = (writeAccess(mode) ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+	return openStream(*native, mode, error, rawFlags, writeAccess(mode) ? "wb+" : "wb");
+}
+
+FStream* FNFileSystem::openFile(FPath* path, int32 mode, int32* error)
+{
+	FNPath* native = nativeOf(path);
+	if (!native)
+		return nullptr;
+	IPtr<FNPath> hold(native);
+	if (ArchiveUrl::isArchiveUrl(native))
+	{
+		NativeItem::ArchiveSide side;
+		if ((mode & kModeUnbuffered) || !NativeItem::findArchiveSide(native, side))
+			return nullptr;
+		return side.fileSystem->openFile(side.inner, kModeUrl | kModeComponent, nullptr);
+	}
+	if (native->isFolder() && !native->isPackage())
+		return nullptr;
+	return openStream(*native, mode, error, writeAccess(mode) ? O_RDWR : O_RDONLY, writeAccess(mode) ? "rb+" : "rb");
+}
+
+bool FNFileSystem::closeStream(FStream* stream)
+{
+	if (!stream)
+		return false;
+	bool ok = true;
+	if (stream->isTypeOf("FFileStream", true))
+		ok = static_cast<FFileStream*>(stream)->close();
+	stream->release();
+	return ok;
+}
+
+bool FNFileSystem::deleteFile(FPath* path)
+{
+	FNPath* native = nativeOf(path);
+	if (!native)
+		return false;
+	Text text(*native);
+	return !text.empty() && ::unlink(text) == 0;
+}
+
+bool FNFileSystem::exists(FPath* path)
+{
+	FNPath* native = nativeOf(path);
+	if (!native)
+		return false;
+	if (ArchiveUrl::isArchiveUrl(native))
+	{
+		NativeItem::ArchiveSide side;
+		return NativeItem::findArchiveSide(native, side) && side.inner->isFile() &&
+			   side.fileSystem->exists(side.inner);
+	}
+	Text text(*native);
+	if (text.empty())
+		return false;
+	// Readable, as opening it for reading would tell.
+	int descriptor = ::open(text, O_RDONLY | O_CLOEXEC);
+	if (descriptor < 0)
+		return false;
+	::close(descriptor);
+	return true;
+}
+
+bool FNFileSystem::rename(FPath* path, const ConstString& newName)
+{
+	FNPath* native = nativeOf(path);
+	if (!native)
+		return false;
+	Text oldText(*native);
+	String oldName(native->getName());
+	native->setName(newName);
+	Text newText(*native);
+	if (oldText.empty() || newText.empty() || !renameNoReplace(oldText, newText))
+	{
+		native->setName(oldName);
+		return false;
+	}
+	return true;
+}
+
+bool FNFileSystem::move(FPath* source, FPath* destination, bool updateSource)
+{
+	FNPath* from = nativeOf(source);
+	FNPath* to = nativeOf(destination);
+	if (!from || !to)
+		return false;
+	Text fromText(*from);
+	Text toText(*to);
+	struct stat info;
+	if (fromText.empty() || toText.empty() || ::lstat(toText, &info) == 0 || ::lstat(fromText, &info) != 0)
+		return false;
+	if (!renameNoReplace(fromText, toText))
+	{
+		if (errno != EXDEV)
+			return false;
+		// Another volume: the source goes only once its copy is complete.
+		FPath* copied = copyFile(from, to, nullptr, false);
+		if (!copied)
+			return false;
+		if (copied != to)
+			copied->release();
+		if (!deleteFile(from))
+			return false;
+	}
+	if (updateSource)
+		*from = *to;
+	return true;
+}
+
+FPath* FNFileSystem::copy(FPath* source, FPath* destination, ProgressHook* progress, int32* error)
+{
+	return copyBetween(this, source, this, destination, progress, false, error);
+}
+
+FPath* FNFileSystem::copyFile(FPath* source, FPath* destination, ProgressHook* progress, bool overwrite)
+{
+	FNPath* from = nativeOf(source);
+	FNPath* to = nativeOf(destination);
+	if (!from || !to || from->isFolder() || isFolder(from))
+		return nullptr;
+
+	IPtr<FNPath> target(to);
+	bool madeTarget = false;
+	if (isFolder(to))
+	{
+		auto* inside = new FNPath(from->getName(), *to, FPath::kFile);
+		target = inside;
+		inside->release();
+		madeTarget = true;
+	}
+	else if (to->isFolder())
+	{
+		return nullptr;
+	}
+
+	FFileSystem* sourceSystem = this;
+	FFileSystem* targetSystem = this;
+	IPtr<FPath> sourceInner(from);
+	IPtr<FPath> targetInner(target.get());
+	bool archive = false;
+	auto archiveSide = [&archive](FNPath* path, FFileSystem*& system, IPtr<FPath>& inner) {
+		if (!ArchiveUrl::isArchiveUrl(path))
+			return true;
+		NativeItem::ArchiveSide side;
+		if (!NativeItem::findArchiveSide(path, side))
+			return false;
+		system = side.fileSystem;
+		inner = side.inner;
+		archive = true;
+		return true;
+	};
+	if (!archiveSide(from, sourceSystem, sourceInner) || !archiveSide(target.get(), targetSystem, targetInner))
+		return nullptr;
+
+	bool copied;
+	if (overwrite && !archive && exists(target))
+	{
+		// The old file stays whole until its replacement is complete on disk.
+		FNPath temporary(*target);
+		String name(u".");
+		name.append(target->getName());
+		name.append(ConstString(u".copy"));
+		temporary.setName(name);
+		deleteFile(&temporary);
+		copied = copyBetween(this, from, this, &temporary, progress, false, nullptr) != nullptr;
+		if (copied)
+		{
+			Text temporaryText(temporary);
+			Text targetText(*target);
+			copied = ::rename(temporaryText, targetText) == 0;
+			if (!copied)
+				deleteFile(&temporary);
+		}
+	}
+	else
+	{
+		copied = copyBetween(sourceSystem, sourceInner, targetSystem, targetInner, progress, overwrite, nullptr) !=
+				 nullptr;
+	}
+	if (!copied)
+		return nullptr;
+	FPath* result = target.get();
+	if (madeTarget)
+		result->addRef();
+	return result;
+}
+
+bool FNFileSystem::getFileTimes(FPath*, CmTime&, CmTime&)
+{
+	return false;
+}
+
+int64 FNFileSystem::getFileSize(FPath* path)
+{
+	FNPath* native = nativeOf(path);
+	if (!native)
+		return 0;
+	if (ArchiveUrl::isArchiveUrl(native))
+	{
+		NativeItem::ArchiveSide side;
+		return NativeItem::findArchiveSide(native, side) ? side.fileSystem->getFileSize(side.inner) : 0;
+	}
+	Text text(*native);
+	struct stat info;
+	if (text.empty() || ::stat(text, &info) != 0)
+		return 0;
+	return info.st_size;
+}
+
+int64 FNFileSystem::getStreamSize(FStream* stream)
+{
+	if (!stream || !stream->isTypeOf("FFileStream", true))
+		return 0;
+	auto* fileStream = static_cast<FFileStream*>(stream);
+	int descriptor = fileStream->getFile() ? ::fileno(fileStream->getFile()) : fileStream->getDescriptor();
+	struct stat info;
+	if (descriptor < 0 || ::fstat(descriptor, &info) != 0)
+		return 0;
+	return info.st_size;
+}
+
+bool FNFileSystem::changeFileType(FPath* path, const FFileType& type)
+{
+	FNPath* native = nativeOf(path);
+	if (!native)
+		return true;
+	FNPath before(*native);
+	native->setFileType(type);
+	native->addExtension(true);
+	Text from(before);
+	Text to(*native);
+	if (!from.empty() && !to.empty() && std::strcmp(from, to) != 0)
+		renameNoReplace(from, to);
+	return true;
+}
+
+bool FNFileSystem::isComponentFileSystem(FPath* path)
+{
+	FNPath* native = nativeOf(path);
+	if (!native || !ArchiveUrl::isArchiveUrl(native))
+		return false;
+	IArchiveManager* manager = ArchiveManagerLink::get();
+	return manager && manager->isComponentFileSystemPath(native);
+}
+
+FFileIterator* FNFileSystem::createIterator(FPath* folder, bool resolveAliases, bool skipTypeDetection)
+{
+	FNPath* native = nativeOf(folder);
+	if (!native)
+		return nullptr;
+	if (ArchiveUrl::isArchiveUrl(native))
+	{
+		IArchiveManager* manager = ArchiveManagerLink::get();
+		return manager ? manager->createIterator(native, resolveAliases, skipTypeDetection) : nullptr;
+	}
+	return new FNFileIterator(native, resolveAliases, skipTypeDetection);
+}
+
+// ---- names and attributes ----------------------------------------------------------------------
+
+bool FNFileSystem::makeLegalName(String& name, char16 replacement, bool trim)
+{
+	String original(name);
+	if (trim)
+		name.trim();
+	if (name.length() > 1024)
+		name.remove(1024);
+	name.convertToWide();
+	name.replaceChars(u"/*?\t\n\r", replacement ? replacement : u'_');
+	return name.compare(original) != 0 || name.length() != original.length();
+}
+
+bool FNFileSystem::makeLegalFolderPart(String& folderPart, char16 replacement)
+{
+	String original(folderPart);
+	folderPart.convertToWide();
+	if (replacement)
+		folderPart.replaceChars(u"?*", replacement);
+	else
+	{
+		folderPart.replaceChars(u"*", u'x');
+		folderPart.replaceChars(u"?", u'S');
+	}
+	return folderPart.compare(original) != 0;
+}
+
+bool FNFileSystem::isWritable(FPath* path)
+{
+	FNPath* native = nativeOf(path);
+	if (!native || ArchiveUrl::isArchiveUrl(native))
+		return false;
+	Text text(*native);
+	struct stat info;
+	if (text.empty() || ::stat(text, &info) != 0)
+		return false;
+	if (info.st_mode & S_IWOTH)
+		return true;
+	if ((info.st_mode & S_IWGRP) && info.st_gid == ::getgid())
+		return true;
+	return (info.st_mode & S_IWUSR) && info.st_uid == ::getuid();
+}
+
+bool FNFileSystem::setWritable(FPath* path, bool writable)
+{
+	FNPath* native = nativeOf(path);
+	if (!native)
+		return false;
+	Text text(*native);
+	struct stat info;
+	if (text.empty() || ::stat(text, &info) != 0)
+		return false;
+	mode_t mode = info.st_mode & 07777;
+	mode = writable ? (mode | S_IWUSR) : (mode & ~S_IWUSR);
+	return ::chmod(text, mode) == 0;
+}
+
+bool FNFileSystem::isHidden(FPath* path)
+{
+	if (!path)
+		return true;
+	if (path->getFlags() & FPath::kHidden)
+		return true;
+	FNPath* native = nativeOf(path);
+	if (!native || ArchiveUrl::isArchiveUrl(native))
+		return false;
+	Text text(*native);
+	struct stat info;
+	// An item that cannot be looked at is not offered to the user.
+	if (text.empty() || ::lstat(text, &info) != 0)
+		return true;
+	const String& name = native->getName();
+	return !name.isEmpty() && name.getChar16(0) == u'.';
+}
+
+bool FNFileSystem::isAbsolutePath(const FPath* path)
+{
+	if (!path)
+		return false;
+	const String& folder = path->getPath();
+	if (folder.startsWith(ConstString(u"..")))
+		return false;
+	if (ArchiveUrl::isArchiveUrl(path))
+		return true;
+	return !folder.isEmpty() && folder.getChar16(0) == u'/';
+}
+
+bool FNFileSystem::isRootText(const ConstString& text)
+{
+	if (ArchiveUrl::hasArchivePrefix(text))
+		return ArchiveUrl::isArchiveRootText(text);
+	return text.length() == 1 && text.getChar16(0) == u'/';
+}
+
+bool FNFileSystem::isNotVfsContainerFile(FPath* path)
+{
+	return ArchiveUrl::isNotVfsContainerFile(path);
+}
+
+bool FNFileSystem::formatFileSize(FPath* path, String& text, int32 unit)
+{
+	int64 size = getFileSize(path);
+	if (size <= 0)
+		return false;
+	double x = static_cast<double>(size);
+	const char8* unitText = "Bytes";
+	if (unit != kUnitBytes && size > 1024)
+	{
+		x /= 1024;
+		unitText = "KB";
+		if (x > 1024 && unit != kUnitKB)
+		{
+			x /= 1024;
+			unitText = "MB";
+			if (x > 1024 && unit != kUnitMB)
+			{
+				x /= 1024;
+				unitText = "GB";
+			}
+		}
+	}
+	text.printf("%.3f %s", x, unitText);
+	return true;
+}
+
+// ---- links -------------------------------------------------------------------------------------
+
+bool FNFileSystem::isSymbolicLink(FPath* path)
+{
+	FNPath* native = nativeOf(path);
+	if (!native)
+		return false;
+	Text text(*native);
+	struct stat info;
+	return !text.empty() && ::lstat(text, &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+bool FNFileSystem::readSymbolicLink(FPath* path, String& result)
+{
+	FNPath* native = nativeOf(path);
+	if (!native)
+		return false;
+	Text text(*native);
+	char8 target[FNPath::kNativePathBytes];
+	ssize_t n = text.empty() ? -1 : ::readlink(text, target, sizeof(target) - 1);
+	if (n < 0)
+		return false;
+	target[n] = 0;
+	String decoded;
+	if (!decoded.fromUTF8(target))
+		return false;
+	result.take(decoded);
+	return true;
+}
+
+bool FNFileSystem::createSymbolicLink(FPath* target, FPath* link)
+{
+	FNPath* to = nativeOf(target);
+	FNPath* at = nativeOf(link);
+	if (!to || !at)
+		return false;
+	Text toText(*to);
+	Text atText(*at);
+	return !toText.empty() && !atText.empty() && ::symlink(toText, atText) == 0;
+}
+
+bool FNFileSystem::resolveLink(FPath* path)
+{
+	FNPath* native = nativeOf(path);
+	String linkText;
+	if (!native || !isSymbolicLink(native) || !readSymbolicLink(native, linkText))
+		return false;
+	// A relative link text is read from the link's own folder.
+	if (linkText.isEmpty() || linkText.getChar16(0) != u'/')
+	{
+		String full(native->getPath());
+		full.append(linkText);
+		linkText.take(full);
+	}
+	FNPath target(linkText, FPath::kFile);
+	if (!exists(&target) && !isFolder(&target))
+		return false;
+	*native = target;
+	return true;
+}
+
+// ---- errors ------------------------------------------------------------------------------------
+
+int32 FNFileSystem::getErrorCode(int32 systemError)
+{
+	return FFileStream::fileErrorCode(systemError);
+}
+
+void FNFileSystem::getErrorText(int32 systemError, String& text)
+{
+	switch (getErrorCode(systemError))
+	{
+	case 0:
+		text.assign(ConstString("No error occurred."));
+		return;
+	case -2006:
+		text.assign(ConstString("This operation is not allowed."));
+		return;
+	case -2002:
+		text.assign(ConstString("The file/folder could not be found at this location."));
+		return;
+	case -2001:
+		text.assign(ConstString("A reading/writing error occurred. This disk is not working normaly."));
+		return;
+	case -2004:
+		text.assign(ConstString("This disk is full."));
+		return;
+	case -2005:
+		text.assign(ConstString("This disk is read only."));
+		return;
+	case -2003:
+		text.assign(ConstString("This name is too long."));
+		return;
+	default:
+	{
+		String result(ConstString("An unexpected error occurred. The system's description is: "));
+		String system;
+		if (!system.fromUTF8(std::strerror(systemError)))
+			system.assign(ConstString(std::strerror(systemError)));
+		result.append(system);
+		text.take(result);
+	}
+	}
+}
+
+} // namespace Morvellan
