@@ -13,6 +13,7 @@
 #include <fstream>
 #include <future>
 #include <mutex>
+#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -176,6 +177,9 @@ TEST_F(AsyncChannel, WriteLargerThanThePipeCompletesOnceWithEverything)
     std::vector<unsigned char> chunk(4096);
     while (received.size() < data.size())
     {
+        // A writer that gives up early must fail the test, not hang it.
+        pollfd readable{pipe.read, POLLIN, 0};
+        ASSERT_EQ(::poll(&readable, 1, 5000), 1) << "writer stopped after " << received.size() << " bytes";
         const ssize_t got = ::read(pipe.read, chunk.data(), chunk.size());
         ASSERT_GT(got, 0);
         received.insert(received.end(), chunk.begin(), chunk.begin() + got);
