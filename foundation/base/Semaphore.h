@@ -19,7 +19,7 @@ void waitSemaphore(Semaphore semaphore);
 void waitSemaphoreForever(Semaphore semaphore);
 // ms < 0 waits without limit, 0 polls; false without a semaphore or when the time ran out.
 bool waitSemaphore(Semaphore semaphore, int32_t milliseconds);
-// Signals signalOn, then waits on waitOn.
+// Signals signalOn and waits on waitOn as one step: the caller is already a waiter of waitOn when signalOn is signalled.
 void waitAndSignal(Semaphore waitOn, Semaphore signalOn);
 void waitSignalSemaphore(Semaphore waitOn, Semaphore signalOn);
 // n > 0 signals n times; n <= 0 wakes every current waiter.

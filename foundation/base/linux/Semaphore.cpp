@@ -180,8 +180,41 @@ bool waitSemaphore(Semaphore semaphore, int32_t milliseconds)
 
 void waitAndSignal(Semaphore waitOn, Semaphore signalOn)
 {
+    if (!waitOn)
+    {
+        signalSemaphore(signalOn, 1);
+        return;
+    }
+    // The caller counts as a waiter of waitOn before signalOn is signalled: a thread let through by that signal
+    // finds it waiting, so its signal-all cannot be lost (the barriers rely on this).
+    pthread_mutex_lock(&waitOn->mutex);
+    if (waitOn->count > 0)
+    {
+        --waitOn->count;
+        pthread_mutex_unlock(&waitOn->mutex);
+        signalSemaphore(signalOn, 1);
+        return;
+    }
+    const uint64_t myGeneration = waitOn->generation;
+    ++waitOn->waiting;
+    pthread_mutex_unlock(&waitOn->mutex);
+
     signalSemaphore(signalOn, 1);
-    waitSemaphore(waitOn);
+
+    pthread_mutex_lock(&waitOn->mutex);
+    for (;;)
+    {
+        if (waitOn->generation != myGeneration)
+            break;
+        if (waitOn->wakeTokens > 0)
+        {
+            --waitOn->wakeTokens;
+            --waitOn->waiting;
+            break;
+        }
+        pthread_cond_wait(&waitOn->condition, &waitOn->mutex);
+    }
+    pthread_mutex_unlock(&waitOn->mutex);
 }
 
 void waitSignalSemaphore(Semaphore waitOn, Semaphore signalOn)

@@ -1,0 +1,106 @@
+// Calibration of the spin unit (also on clocks too coarse to see one batch), conversions and the stopwatch text.
+#include "foundation/thread/RealtimeClock.h"
+#include "foundation/thread/SpinTiming.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
+#include <string>
+
+using namespace Morvellan::Thread;
+
+namespace {
+
+// Simulated processor: every spin unit takes a fixed time; the clock shows that time in whole ticks.
+double simulatedNanoseconds = 0;
+double nanosecondsPerUnit = 0;
+int64_t clockTick = 1;
+
+int64_t simulatedClock()
+{
+    return static_cast<int64_t>(simulatedNanoseconds) / clockTick * clockTick;
+}
+
+void simulatedSpin(int64_t units)
+{
+    simulatedNanoseconds += static_cast<double>(units) * nanosecondsPerUnit;
+}
+
+int64_t frozenClock()
+{
+    return 42;
+}
+
+} // namespace
+
+TEST(SpinTimingTest, CalibrationFindsTheRateOnFineAndCoarseClocks)
+{
+    struct Case
+    {
+        double nanosecondsPerUnit;
+        int64_t tick;
+    };
+    // 10,000 units take 400 us, 4 us and 20 us; the 1 ms and 10 ms clocks cannot see one batch.
+    const Case cases[] = {{40.0, 1}, {0.4, 1000000}, {2.0, 10000000}};
+    for (const Case& c : cases)
+    {
+        simulatedNanoseconds = 123456789.0;
+        nanosecondsPerUnit = c.nanosecondsPerUnit;
+        clockTick = c.tick;
+        const double expected = 1e9 / c.nanosecondsPerUnit;
+        const double rate = measureSpinUnitsPerSecond(simulatedClock, simulatedSpin);
+        EXPECT_NEAR(rate, expected, expected * 0.05) << "tick " << c.tick;
+        // About one second of (simulated) spinning in all; less where the coarse clock overrates one batch.
+        EXPECT_NEAR(simulatedNanoseconds - 123456789.0, 0.9e9, 0.6e9) << "tick " << c.tick;
+    }
+}
+
+TEST(SpinTimingTest, CalibrationOnAClockThatNeverMovesGivesNoRate)
+{
+    nanosecondsPerUnit = 1.0;
+    EXPECT_EQ(measureSpinUnitsPerSecond(frozenClock, simulatedSpin), 0.0);
+}
+
+TEST(SpinTimingTest, FirstUseCalibratesForAboutOneSecondAndConversionsFollowTheRate)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const double rate = spinUnitsPerSecond();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GT(rate, 0.0);
+    EXPECT_GT(seconds, 0.5);
+    EXPECT_LT(seconds, 5.0);
+
+    EXPECT_EQ(microsecondsToSpinUnits(0), 0);
+    EXPECT_NEAR(microsecondsToSpinUnits(1000000), rate, 1.0);
+    EXPECT_NEAR(microsecondsToSpinUnits(-250), -rate / 4000.0, 1.0);
+
+    // Spinning for 2 ms takes at least most of that time (the rate was measured under the same load).
+    const auto spinStart = std::chrono::steady_clock::now();
+    spinFor(2000);
+    const double spunMicroseconds =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - spinStart).count();
+    EXPECT_GT(spunMicroseconds, 1000.0);
+}
+
+TEST(SpinTimingTest, StopwatchPrintsLabelAndMilliseconds)
+{
+    Stopwatch watch;
+    watch.start = 1000;
+    watch.end = 2501000;
+    testing::internal::CaptureStdout();
+    watch.print("mix");
+    watch.lap("lap");
+    const std::string text = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(std::regex_match(text, std::regex("mix: 2\\.500000 ms \nlap: -?[0-9]+\\.[0-9]{6} ms \n"))) << text;
+    EXPECT_GE(watch.start, watch.end); // lap starts again after the end stamp
+}
+
+TEST(SpinTimingTest, HostTimeIsTheMonotonicClockInNanoseconds)
+{
+    const uint64_t before = nowNanoseconds();
+    const uint64_t ticks = hostTimeNow();
+    EXPECT_GE(ticks, before);
+    EXPECT_EQ(nanosecondsToHostTicks(2000000), 2000000u);
+    EXPECT_EQ(nanosecondsToHostTicks(0xFFFFFFFFFFFFFull), 0xFFFFFFFFFFFFFull); // beyond a double's 53 bits
+}
