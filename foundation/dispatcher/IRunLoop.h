@@ -19,7 +19,7 @@ public:
     {
         kTimedOut = 0,
         kWokenUp = 1,
-        kWaitFailed = 2
+        kFailed = 2
     };
 
     virtual ~IRunLoop() = default;

@@ -149,7 +149,7 @@ int KQueueRunLoop::run(uint64_t timeoutMs)
         epoll_event report{};
         const int count = ::epoll_wait(eventDescriptor, &report, 1, waitMs);
         if (count < 0 && errno != EINTR)
-            return kWaitFailed;
+            return kFailed;
         if (count == 0 && !unlimited && remaining <= static_cast<uint64_t>(INT_MAX))
             return kTimedOut;
         if (count > 0)
