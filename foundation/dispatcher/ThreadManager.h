@@ -3,7 +3,7 @@
 // opens the gates while tasks are queued.
 #pragma once
 
-#include "foundation/dispatcher/RunLoop.h"
+#include "foundation/dispatcher/IRunLoop.h"
 #include "foundation/dispatcher/ThreadPoolBarrier.h"
 #include "foundation/thread/ThreadingPrimitives.h"
 #include "foundation/thread/ThreadingThread.h"

@@ -9,6 +9,8 @@ namespace Morvellan::Thread {
 
 PeriodicTask::~PeriodicTask()
 {
+    // A run without limits would otherwise keep the destruction waiting for good; it ends after its current sleep.
+    stopRequested.store(true);
     thread.reset();
 }
 

@@ -27,7 +27,7 @@ public:
         uint32_t startDelay = 0;        // milliseconds
     };
 
-    // Destroys the thread, which waits for a run in progress: stop it first.
+    // Asks a run in progress to end and waits for it.
     ~PeriodicTask();
 
     // (Re)creates the thread and takes the configuration over; false while a run is in progress.

@@ -72,8 +72,9 @@ void sleep(int32_t milliseconds)
 {
     if (milliseconds == 0)
         return;
-    // A process-wide semaphore that nobody signals: the wait is a plain timed sleep.
-    static const std::unique_ptr<Semaphore> never = Semaphore::create(0);
+    // A process-wide semaphore that nobody signals: the wait is a plain timed sleep. Never destroyed, so that
+    // threads still sleeping at exit do not wait on a freed semaphore.
+    static Semaphore* const never = Semaphore::create(0).release();
     if (never)
         never->wait(milliseconds < 0 ? -1 : milliseconds);
 }

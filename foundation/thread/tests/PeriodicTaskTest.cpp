@@ -130,3 +130,13 @@ TEST(PeriodicTask, StopDuringTheStartDelayEndsWithoutACall)
     EXPECT_TRUE(log.snapshot().empty());
     EXPECT_FALSE(task.stop()); // idle
 }
+
+TEST(PeriodicTask, DestructionEndsAnUnlimitedRun)
+{
+    CallLog log;
+    PeriodicTask task;
+    ASSERT_TRUE(task.start(configFor(log, 5)));
+    ASSERT_TRUE(task.run());
+    task.waitUntilRunning();
+    // Returning from the end of the test (destroying the task) is the check: the run has no limit.
+}
