@@ -297,6 +297,26 @@ bool Dispatcher::removeProcessExitMonitor(uint64_t monitorId)
     return monitorId != 0 && master->removeProcessExitMonitor(monitorId);
 }
 
+AsyncIO::Channel::Data* Dispatcher::openChannel(AsyncIO::Channel channel, int mode)
+{
+    return master->openChannel(channel, mode);
+}
+
+bool Dispatcher::closeChannel(AsyncIO::Channel channel)
+{
+    return master->closeChannel(channel);
+}
+
+bool Dispatcher::asyncIORead(AsyncIO::Request request, const QueueHandle* queue, AsyncIO::ReadCallback callback)
+{
+    return queue && master->asyncIORead(request, *queue, std::move(callback));
+}
+
+bool Dispatcher::asyncIOWrite(AsyncIO::Request request, const QueueHandle* queue, AsyncIO::WriteCallback callback)
+{
+    return queue && master->asyncIOWrite(request, *queue, std::move(callback));
+}
+
 void Dispatcher::registerShutdownListener(IShutdownListener* listener)
 {
     if (!listener || !listenerQueue)

@@ -44,6 +44,10 @@ public:
     const QueueHandle* globalQueue(int32_t index) override;
     uint64_t addProcessExitMonitor(uint64_t processId, const QueueHandle* queue, Function function) override;
     bool removeProcessExitMonitor(uint64_t monitorId) override;
+    AsyncIO::Channel::Data* openChannel(AsyncIO::Channel channel, int mode) override;
+    bool closeChannel(AsyncIO::Channel channel) override;
+    bool asyncIORead(AsyncIO::Request request, const QueueHandle* queue, AsyncIO::ReadCallback callback) override;
+    bool asyncIOWrite(AsyncIO::Request request, const QueueHandle* queue, AsyncIO::WriteCallback callback) override;
     void registerShutdownListener(IShutdownListener* listener) override;
     void unregisterShutdownListener(IShutdownListener* listener) override;
     bool runMainQueue(uint32_t milliseconds) override;

@@ -2,6 +2,8 @@
 // every part of the program uses to run work on worker threads and on the main thread.
 #pragma once
 
+#include "foundation/dispatcher/AsyncIO.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -116,6 +118,12 @@ public:
     virtual const QueueHandle* globalQueue(int32_t index) = 0;
     virtual uint64_t addProcessExitMonitor(uint64_t processId, const QueueHandle* queue, Function function) = 0;
     virtual bool removeProcessExitMonitor(uint64_t monitorId) = 0;
+    // Channels live on the worker-thread manager's run loop; responses come back as tasks on the given queue.
+    virtual AsyncIO::Channel::Data* openChannel(AsyncIO::Channel channel, int mode) = 0;
+    virtual bool closeChannel(AsyncIO::Channel channel) = 0;
+    virtual bool asyncIORead(AsyncIO::Request request, const QueueHandle* queue, AsyncIO::ReadCallback callback) = 0;
+    virtual bool asyncIOWrite(AsyncIO::Request request, const QueueHandle* queue,
+                              AsyncIO::WriteCallback callback) = 0;
     virtual void registerShutdownListener(IShutdownListener* listener) = 0;
     virtual void unregisterShutdownListener(IShutdownListener* listener) = 0;
     virtual bool runMainQueue(uint32_t milliseconds) = 0;

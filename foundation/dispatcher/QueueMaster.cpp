@@ -264,6 +264,42 @@ bool QueueMaster::removeProcessExitMonitor(uint64_t monitorId)
     return loop && loop->removeProcessExitMonitor(monitorId);
 }
 
+AsyncIO::Channel::Data* QueueMaster::openChannel(AsyncIO::Channel channel, int mode)
+{
+    IRunLoop* loop = manager->getRunLoop();
+    return loop ? loop->openChannel(channel, mode) : nullptr;
+}
+
+bool QueueMaster::closeChannel(AsyncIO::Channel channel)
+{
+    IRunLoop* loop = manager->getRunLoop();
+    return loop && loop->closeChannel(channel);
+}
+
+bool QueueMaster::asyncIORead(AsyncIO::Request request, const QueueHandle& handle, AsyncIO::ReadCallback callback)
+{
+    IRunLoop* loop = manager->getRunLoop();
+    if (!loop)
+        return false;
+    QueueMaster* master = this;
+    const QueueHandle target = handle;
+    return loop->asyncRead(request, [master, target, callback](const AsyncIO::ReadResponse& response) {
+        master->push(target, newTask([callback, response] { callback(response); }, false, true));
+    });
+}
+
+bool QueueMaster::asyncIOWrite(AsyncIO::Request request, const QueueHandle& handle, AsyncIO::WriteCallback callback)
+{
+    IRunLoop* loop = manager->getRunLoop();
+    if (!loop)
+        return false;
+    QueueMaster* master = this;
+    const QueueHandle target = handle;
+    return loop->asyncWrite(request, [master, target, callback](const AsyncIO::WriteResponse& response) {
+        master->push(target, newTask([callback, response] { callback(response); }, false, true));
+    });
+}
+
 bool QueueMaster::hasTasks()
 {
     for (auto& entry : pools)

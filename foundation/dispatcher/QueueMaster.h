@@ -48,6 +48,11 @@ public:
     bool pumpMainQueue(uint32_t milliseconds);
     uint64_t addProcessExitMonitor(uint64_t processId, const QueueHandle& handle, Function function);
     bool removeProcessExitMonitor(uint64_t monitorId);
+    AsyncIO::Channel::Data* openChannel(AsyncIO::Channel channel, int mode);
+    bool closeChannel(AsyncIO::Channel channel);
+    // The response is copied into a task that calls the callback on the handle's queue.
+    bool asyncIORead(AsyncIO::Request request, const QueueHandle& handle, AsyncIO::ReadCallback callback);
+    bool asyncIOWrite(AsyncIO::Request request, const QueueHandle& handle, AsyncIO::WriteCallback callback);
 
     bool hasTasks() override;
     bool hasFirstPoolTasks() override;

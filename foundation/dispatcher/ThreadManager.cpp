@@ -145,7 +145,10 @@ void ThreadManager::workerLoop(WorkerRecord* record)
     threadIdentity = record->workerId;
     currentRecord = record;
     ThreadPoolBarrier& gate = *record->gate;
-    while (gate.arrive(record->memberBit))
+    // A new worker looks for work before it first waits: an overcommit worker is made because work is waiting,
+    // and the manager opens the gate for it at once, possibly before the thread has reached the gate.
+    bool passed = gate.enter(record->memberBit);
+    while (passed)
     {
         if (gate.isStopping())
             continue;
@@ -157,6 +160,7 @@ void ThreadManager::workerLoop(WorkerRecord* record)
             if (gate.isStopping())
                 break;
         }
+        passed = gate.arrive(record->memberBit);
     }
     currentRecord = nullptr;
     liveThreads.fetch_sub(1);

@@ -88,6 +88,18 @@ bool ThreadPoolBarrier::arrive(int32_t bit)
     }
 }
 
+bool ThreadPoolBarrier::enter(int32_t bit)
+{
+    uint64_t seen = running.load();
+    for (;;)
+    {
+        if (seen & kStopBit)
+            return false;
+        if (running.compare_exchange_weak(seen, seen | (1ull << bit)))
+            return true;
+    }
+}
+
 void ThreadPoolBarrier::open()
 {
     const int32_t old = current.load();

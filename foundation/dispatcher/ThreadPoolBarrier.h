@@ -42,6 +42,9 @@ public:
     int32_t addMember();
     // Worker side: waits until the gate opens. False when the gate is stopping.
     bool arrive(int32_t bit);
+    // Worker side, first pass of a new worker: counts it as working without waiting for an opening, so that a
+    // worker made while the gate is being opened does not miss that opening. False when the gate is stopping.
+    bool enter(int32_t bit);
     // Manager side: lets every waiting worker pass; later arrivals wait for the next opening.
     void open();
     // Sets the stop bit and opens the current lock for good.

@@ -106,8 +106,10 @@ TEST(DispatcherApplyTest, PreferredBatchSizeAndMainQueueAndZeroCount)
 TEST(DispatcherTest, BarrierTaskOnConcurrentQueueRunsAloneAfterTheTasksBeforeIt)
 {
     auto dispatcher = makeDispatcher(4);
+    ASSERT_TRUE(waitForLiveWorkers(*dispatcher, 4));
     QueueHandle* queue = dispatcher->createQueue("barriers", kConcurrentQueue, 0);
     std::atomic<int> running{0};
+    std::atomic<int> started{0};
     std::atomic<int> peakBeforeBarrier{0};
     std::atomic<int> finishedBefore{0};
     std::atomic<bool> barrierAlone{false};
@@ -119,7 +121,9 @@ TEST(DispatcherTest, BarrierTaskOnConcurrentQueueRunsAloneAfterTheTasksBeforeIt)
         while (now > peak && !peakBeforeBarrier.compare_exchange_weak(peak, now))
         {
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        // Each waits (boundedly) for the other, so both run at once whenever the queue lets them.
+        started.fetch_add(1);
+        waitFor([&] { return started.load() == 2; }, 2000);
         finishedBefore.fetch_add(1);
         running.fetch_sub(1);
     };
@@ -351,39 +355,46 @@ TEST(DispatcherTest, OvercommitWorkerAppearsOnlyForStalledFirstPoolWork)
 {
     for (int32_t pool : {0, 1})
     {
+        // Outlives the dispatcher, whose destruction still runs the tasks that use it.
+        struct Stall
+        {
+            std::atomic<bool> open{false};
+            std::atomic<int> stuck{0};
+            std::atomic<int64_t> firstStuckAt{0};
+            std::atomic<int64_t> ranAt{-1};
+        } stall;
+        struct Opener
+        {
+            ~Opener() { stall.open.store(true); }
+            Stall& stall;
+        };
         auto dispatcher = makeDispatcher(2, 2);
+        Opener opener{stall};
         auto& manager = dispatcher->getQueueMaster().getManager();
         ASSERT_TRUE(waitForLiveWorkers(*dispatcher, 2));
-        std::atomic<bool> open{false};
-        std::atomic<int> stuck{0};
         for (int i = 0; i < 2; ++i)
-            dispatcher->async(dispatcher->globalQueue(pool), [&] {
-                stuck.fetch_add(1);
-                while (!open.load())
+            dispatcher->async(dispatcher->globalQueue(pool), [&stall] {
+                int64_t none = 0;
+                stall.firstStuckAt.compare_exchange_strong(none, Detail::steadyMilliseconds());
+                stall.stuck.fetch_add(1);
+                while (!stall.open.load())
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
             });
-        ASSERT_TRUE(waitFor([&] { return stuck.load() == 2; }));
-        const auto stalledAt = std::chrono::steady_clock::now();
-        std::atomic<int64_t> ranAfter{-1};
-        dispatcher->async(dispatcher->globalQueue(pool), [&] {
-            ranAfter.store(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                                 stalledAt)
-                               .count());
-        });
+        ASSERT_TRUE(waitFor([&] { return stall.stuck.load() == 2; }));
+        dispatcher->async(dispatcher->globalQueue(pool), [&stall] { stall.ranAt.store(Detail::steadyMilliseconds()); });
         if (pool == 0)
         {
-            ASSERT_TRUE(waitFor([&] { return ranAfter.load() >= 0; }, 1000));
-            EXPECT_GE(ranAfter.load(), 100);
+            ASSERT_TRUE(waitFor([&] { return stall.ranAt.load() >= 0; }, 1000));
+            EXPECT_GT(stall.ranAt.load() - stall.firstStuckAt.load(), 100);
             EXPECT_EQ(manager.overcommitWorkerCount(), 1);
             EXPECT_EQ(manager.workerNames().back(), "com.morvellan.dispatcher.overcommit.2");
         }
         else
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            EXPECT_EQ(ranAfter.load(), -1);
+            EXPECT_EQ(stall.ranAt.load(), -1);
             EXPECT_EQ(manager.overcommitWorkerCount(), 0);
         }
-        open.store(true);
     }
 }
 
