@@ -1,7 +1,7 @@
 // Runs the signal-primitives benchmarks under every build this processor can execute and
 // prints one table of time ratios (ours / baseline) with the goal beside each.
 //   --sig-builds=0,3   restrict the builds      --sig-details   show every run as it ends
-// Google Benchmark's own flags pass through (defaults here: 3 repetitions of at least 0.05 s;
+// Google Benchmark's own flags pass through (defaults here: 5 repetitions of at least 0.03 s;
 // the table uses the fastest repetition, which is the least disturbed on a shared machine).
 #include "signal/primitives/bench/sigBench.h"
 
@@ -145,7 +145,8 @@ void sigBenchPair(const std::string& kernel, const std::string& size, const std:
 			body(state);
 		});
 	};
-	const std::string shared = baseline + " | " + size;
+	// Named after the kernel too, so a filter on the kernel's name keeps its baseline.
+	const std::string shared = kernel + " ~ " + baseline + " | " + size;
 	if (!baselinePerBuild)
 	{
 		add(shared, builds().empty() ? 0 : builds().back(), base(builds().empty() ? 0 : builds().back()));
@@ -171,7 +172,7 @@ int main(int argc, char** argv)
 	const int selected = sigBuildIndex.load();
 
 	std::vector<char*> args(argv, argv + argc);
-	std::string minTime = "--benchmark_min_time=0.05", repetitions = "--benchmark_repetitions=3";
+	std::string minTime = "--benchmark_min_time=0.03", repetitions = "--benchmark_repetitions=5";
 	bool details = false, haveMinTime = false, haveRepetitions = false;
 	std::string buildList;
 	for (auto it = args.begin() + 1; it != args.end();)
