@@ -95,8 +95,13 @@ void printTable(const RatioReporter& reporter, int selected)
 	std::string lastKernel;
 	for (const Row& row : rows())
 	{
-		if (row.kernel != lastKernel && !lastKernel.empty())
+		if (row.kernel != lastKernel && !lastKernel.empty() && reporter.time(row.ours[builds().front()]) > 0)
 			std::printf("\n");
+		bool any = false;
+		for (int b : builds())
+			any |= reporter.time(row.ours[b]) > 0;
+		if (!any)
+			continue; // filtered out
 		lastKernel = row.kernel;
 		std::printf("%-20s %-9s %-30s %6.2f", row.kernel.c_str(), row.size.c_str(), row.baseline.c_str(), row.goal);
 		for (int b : builds())
