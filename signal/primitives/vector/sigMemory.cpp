@@ -138,6 +138,16 @@ inline void copyBackward64(const uint8_t* s, uint8_t* d, uint32_t n)
 		copy32(s + n - 32, d + n - 32);
 		n &= ~63u;
 	}
+	// Four blocks per turn while they last, still from the end towards the start.
+	while (n >= 256)
+	{
+		n -= 256;
+		copy64(s + n + 192, d + n + 192);
+		copy64(s + n + 128, d + n + 128);
+		copy64(s + n + 64, d + n + 64);
+		copy64(s + n, d + n);
+		keepLoop(n);
+	}
 	while (n)
 	{
 		n -= 64;
@@ -444,6 +454,16 @@ SIG_KERNEL void fill4(uint8_t* d, uint32_t n, uint32_t bits)
 		store32(d + n - 32, p);
 		n &= ~63u;
 	}
+	// Four blocks per turn while they last, still from the end towards the start.
+	while (n >= 256)
+	{
+		n -= 256;
+		store64(d + n + 192, p);
+		store64(d + n + 128, p);
+		store64(d + n + 64, p);
+		store64(d + n, p);
+		keepLoop(n);
+	}
 	while (n)
 	{
 		n -= 64;
@@ -480,6 +500,13 @@ void fill4NonTemporal(uint8_t* d, uint32_t n, uint32_t bits)
 // last single element.
 SIG_KERNEL void fill8Blocks(uint8_t* d, uint64_t count, uint64_t bits, const Pattern& p)
 {
+	// Four blocks per turn while they last: with one wide store per block the loop's own
+	// instructions would otherwise hold back the stores.
+	for (; count >= 32; count -= 32, d += 256)
+	{
+		store256(d, p);
+		keepLoop(d);
+	}
 	for (; count >= 8; count -= 8, d += 64)
 	{
 		store64(d, p);
