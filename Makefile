@@ -1,8 +1,9 @@
-# The two set-up commands of the README; `test-asan` is the sanitizer pass CI adds.
+# The two set-up commands of the README; `test-asan` is the sanitizer pass CI adds; `bench`
+# builds and runs the benchmarks in a Release build of their own (never part of `test`).
 JOBS := $(shell nproc)
 CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: test test-asan deps
+.PHONY: test test-asan bench deps
 
 deps:
 	@./scripts/install-deps.sh
@@ -17,3 +18,8 @@ test-asan: deps
 	cmake --build build-asan -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir build-asan -j $(JOBS) --output-on-failure --timeout 900
+
+bench: deps
+	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build build-bench -j $(JOBS) --target signal_primitives_bench
+	./build-bench/signal/primitives/bench/signal_primitives_bench $(BENCH_ARGS)

@@ -70,9 +70,15 @@ inline void copy256(const uint8_t* s, uint8_t* d)
 	copy64(s + 192, d + 192);
 }
 
+// The kernels are folded into the routines that pick them: at the small sizes the callers
+// use most, a nested call and the repeated tests cost as much as the copy itself.
+#define SIG_KERNEL inline __attribute__((always_inline))
+
 // Copies the low eight bits of n, largest piece first, walking forwards.
 inline void copyChain(const uint8_t* s, uint8_t* d, uint32_t n)
 {
+	if (n == 0)
+		return; // an exact multiple of the block size leaves nothing for the chain
 	if (n & 128)
 	{
 		copy64(s, d);
@@ -132,6 +138,16 @@ inline void copyBackward64(const uint8_t* s, uint8_t* d, uint32_t n)
 		copy32(s + n - 32, d + n - 32);
 		n &= ~63u;
 	}
+	// Four blocks per turn while they last, still from the end towards the start.
+	while (n >= 256)
+	{
+		n -= 256;
+		copy64(s + n + 192, d + n + 192);
+		copy64(s + n + 128, d + n + 128);
+		copy64(s + n + 64, d + n + 64);
+		copy64(s + n, d + n);
+		keepLoop(n);
+	}
 	while (n)
 	{
 		n -= 64;
@@ -140,7 +156,7 @@ inline void copyBackward64(const uint8_t* s, uint8_t* d, uint32_t n)
 	}
 }
 
-void copyVector(const uint8_t* s, uint8_t* d, uint32_t n)
+SIG_KERNEL void copyVector(const uint8_t* s, uint8_t* d, uint32_t n)
 {
 	if (n < 256)
 	{
@@ -355,7 +371,7 @@ inline void storeBlocks256(uint8_t*& d, uint32_t& n, const Pattern& p)
 }
 
 // Vector zero kernel: a 32-byte head aligns the destination, then 256-byte blocks.
-void zeroVector(uint8_t* d, uint32_t n)
+SIG_KERNEL void zeroVector(uint8_t* d, uint32_t n)
 {
 	const Pattern zero = patternOf32(0);
 	if (n >= 256)
@@ -367,6 +383,8 @@ void zeroVector(uint8_t* d, uint32_t n)
 			d += 32 - misalignment, n -= 32 - misalignment;
 		}
 		storeBlocks256(d, n, zero);
+		if (n == 0)
+			return;
 	}
 	d = storeChainFrom16(d, n, zero);
 	if (n & 8)
@@ -394,7 +412,7 @@ void zeroString(uint8_t* d, uint32_t n)
 }
 
 // 4-byte fill kernel; n is the byte count, a multiple of 4.
-void fill4(uint8_t* d, uint32_t n, uint32_t bits)
+SIG_KERNEL void fill4(uint8_t* d, uint32_t n, uint32_t bits)
 {
 	if (reinterpret_cast<uintptr_t>(d) & 3)
 	{
@@ -421,6 +439,8 @@ void fill4(uint8_t* d, uint32_t n, uint32_t bits)
 	if (n < 32768)
 	{
 		storeBlocks256(d, n, p);
+		if (n == 0)
+			return;
 		d = storeChainFrom16(d, n, p);
 		if (n & 8)
 			storeScalar(d, bits), storeScalar(d + 4, bits), d += 8;
@@ -433,6 +453,16 @@ void fill4(uint8_t* d, uint32_t n, uint32_t bits)
 		store32(d + n - 64, p);
 		store32(d + n - 32, p);
 		n &= ~63u;
+	}
+	// Four blocks per turn while they last, still from the end towards the start.
+	while (n >= 256)
+	{
+		n -= 256;
+		store64(d + n + 192, p);
+		store64(d + n + 128, p);
+		store64(d + n + 64, p);
+		store64(d + n, p);
+		keepLoop(n);
 	}
 	while (n)
 	{
@@ -468,8 +498,15 @@ void fill4NonTemporal(uint8_t* d, uint32_t n, uint32_t bits)
 
 // 64-byte blocks of ordinary stores on a 16-aligned destination, then 16-byte pieces and a
 // last single element.
-void fill8Blocks(uint8_t* d, uint64_t count, uint64_t bits, const Pattern& p)
+SIG_KERNEL void fill8Blocks(uint8_t* d, uint64_t count, uint64_t bits, const Pattern& p)
 {
+	// Four blocks per turn while they last: with one wide store per block the loop's own
+	// instructions would otherwise hold back the stores.
+	for (; count >= 32; count -= 32, d += 256)
+	{
+		store256(d, p);
+		keepLoop(d);
+	}
 	for (; count >= 8; count -= 8, d += 64)
 	{
 		store64(d, p);
@@ -481,8 +518,30 @@ void fill8Blocks(uint8_t* d, uint64_t count, uint64_t bits, const Pattern& p)
 		storeScalar(d, bits);
 }
 
+// Step 3 of the 8-byte fill: above 1 MiB, or a destination that is not a multiple of 4. Kept
+// out of line so the common path needs no frame.
+__attribute__((noinline)) void fill8Large(uint8_t* d, uint64_t count, uint64_t bits)
+{
+	for (; count && (reinterpret_cast<uintptr_t>(d) & 15); --count, d += 8)
+		storeScalar(d, bits);
+	if (!count)
+		return;
+	const Pattern p = patternOf64(bits);
+	const int64_t cacheSize = sigLeaf2LargeCacheSize();
+	if (cacheSize > 0 && static_cast<int64_t>(count) > cacheSize / 8)
+	{
+		for (; count >= 2; count -= 2, d += 16)
+			stream16(d, p);
+		_mm_sfence();
+		if (count)
+			storeScalar(d, bits);
+		return;
+	}
+	fill8Blocks(d, count, bits, p);
+}
+
 // 8-byte fill kernel; count elements from d.
-void fill8(uint8_t* d, uint64_t count, uint64_t bits)
+SIG_KERNEL void fill8(uint8_t* d, uint64_t count, uint64_t bits)
 {
 	const uintptr_t address = reinterpret_cast<uintptr_t>(d);
 	if ((address & 7) == 4)
@@ -505,28 +564,36 @@ void fill8(uint8_t* d, uint64_t count, uint64_t bits)
 		}
 		const Pattern p = patternOf64(bits);
 		store16(d, p);
-		const uint32_t step = 16 - (reinterpret_cast<uintptr_t>(d) & 15);
+		// A destination already on a multiple of 16 stays there (the first block stores the
+		// head's 16 bytes again): stepping on by 16 would put every 64-byte block of an
+		// aligned array across two cache lines.
+		const uint32_t step = (16 - (reinterpret_cast<uintptr_t>(d) & 15)) & 15;
 		d += step, count -= step / 8;
 		fill8Blocks(d, count, bits, p);
 		return;
 	}
+	fill8Large(d, count, bits);
+}
 
-	for (; count && (reinterpret_cast<uintptr_t>(d) & 15); --count, d += 8)
-		storeScalar(d, bits);
-	if (!count)
-		return;
-	const Pattern p = patternOf64(bits);
-	const int64_t cacheSize = sigLeaf2LargeCacheSize();
-	if (cacheSize > 0 && static_cast<int64_t>(count) > cacheSize / 8)
-	{
-		for (; count >= 2; count -= 2, d += 16)
-			stream16(d, p);
-		_mm_sfence();
-		if (count)
-			storeScalar(d, bits);
-		return;
-	}
-	fill8Blocks(d, count, bits, p);
+// The large-array path of sigSetF32 (above 2 MiB, dst a multiple of 4): past the cache when
+// the array is larger than the largest cache, else the ordinary fill. Out of line, like
+// fill8Large.
+__attribute__((noinline)) void fill4Large(uint8_t* d, uint32_t n, uint32_t bits)
+{
+	int32_t cacheSize = 0;
+	if (sigGetLargestCacheSize(&cacheSize) == sigOk && cacheSize > 0 && n > static_cast<uint32_t>(cacheSize))
+		fill4NonTemporal(d, n, bits);
+	else
+		fill4(d, n, bits);
+}
+
+// The body of sigCopyBytes after its tests: the vector kernel below 32 KiB, the string move above.
+SIG_KERNEL void copyRange(const uint8_t* s, uint8_t* d, uint32_t n)
+{
+	if (n < 32768)
+		copyVector(s, d, n);
+	else
+		copyString(s, d, n);
 }
 
 template <typename T>
@@ -542,12 +609,18 @@ sigStatus copyElements(const T* src, T* dst, int len)
 	const uint8_t* s = reinterpret_cast<const uint8_t*>(src);
 	uint8_t* d = reinterpret_cast<uint8_t*>(dst);
 	int64_t remaining = len;
-	while (remaining > largestWhole)
+	if (__builtin_expect(remaining > largestWhole, 0))
 	{
-		sigCopyBytes(s, d, static_cast<int>(chunkBytes));
-		s += chunkBytes, d += chunkBytes, remaining -= chunkBytes / static_cast<int64_t>(sizeof(T));
+		while (remaining > largestWhole)
+		{
+			sigCopyBytes(s, d, static_cast<int>(chunkBytes));
+			s += chunkBytes, d += chunkBytes, remaining -= chunkBytes / static_cast<int64_t>(sizeof(T));
+		}
+		sigCopyBytes(s, d, static_cast<int>(remaining * static_cast<int64_t>(sizeof(T))));
+		return sigOk;
 	}
-	sigCopyBytes(s, d, static_cast<int>(remaining * static_cast<int64_t>(sizeof(T))));
+	// The remainder, at least one element with both pointers tested: what sigCopyBytes would do.
+	copyRange(s, d, static_cast<uint32_t>(remaining * static_cast<int64_t>(sizeof(T))));
 	return sigOk;
 }
 
@@ -576,10 +649,7 @@ sigStatus sigCopyBytes(const uint8_t* src, uint8_t* dst, int bytes)
 		return sigErrNullPointer;
 	if (bytes < 1)
 		return sigErrBadLength;
-	if (bytes < 32768)
-		copyVector(src, dst, static_cast<uint32_t>(bytes));
-	else
-		copyString(src, dst, static_cast<uint32_t>(bytes));
+	copyRange(src, dst, static_cast<uint32_t>(bytes));
 	return sigOk;
 }
 
@@ -648,15 +718,9 @@ sigStatus sigSetF32(float* dst, int len, float value)
 	uint8_t* d = reinterpret_cast<uint8_t*>(dst);
 	const uint32_t n = static_cast<uint32_t>(bytes);
 	if (n > 2097152 && (reinterpret_cast<uintptr_t>(d) & 3) == 0)
-	{
-		int32_t cacheSize = 0;
-		if (sigGetLargestCacheSize(&cacheSize) == sigOk && cacheSize > 0 && n > static_cast<uint32_t>(cacheSize))
-		{
-			fill4NonTemporal(d, n, bits);
-			return sigOk;
-		}
-	}
-	fill4(d, n, bits);
+		fill4Large(d, n, bits);
+	else
+		fill4(d, n, bits);
 	return sigOk;
 }
 

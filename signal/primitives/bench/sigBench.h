@@ -1,0 +1,32 @@
+// Shared frame of the signal-primitives benchmarks: each kernel runs under every build this
+// processor can execute, next to a baseline, and the main program prints the time ratios.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// The body of one benchmark for one build (the build is already forced when it runs).
+using sigBenchBody = std::function<void(benchmark::State&)>;
+using sigBenchMaker = std::function<sigBenchBody(int build)>;
+
+// The builds the benchmarks run under, chosen by the main program before registration.
+const std::vector<int>& sigBenchBuilds();
+
+// Registers one row of the ratio table: our kernel against its baseline at one size class.
+// A baseline that depends on the instruction set (perBuild) runs once per build beside the
+// kernel; any other runs once. goal is the largest acceptable ratio of our time to its time.
+void sigBenchPair(const std::string& kernel, const std::string& size, const std::string& baseline, double goal,
+				  const sigBenchMaker& ours, const sigBenchMaker& base, bool baselinePerBuild);
+
+// Text of a size class: "256 B", "32 KiB", "4096".
+std::string sigBenchBytes(int64_t bytes);
+
+// Groups of benchmarks, registered by the main program in this order.
+void sigRegisterMemoryBenchmarks();
+void sigRegisterElementwiseBenchmarks();
+void sigRegisterStatsBenchmarks();
+void sigRegisterBiquadBenchmarks();
