@@ -386,6 +386,7 @@ TEST(FContainerFileTest, RiffRefusesSizesBeyond32BitsWhereRif2StoresThem)
 	FContainerFile riff(&narrow);
 	riff.addRoot(String("big"), huge);
 	EXPECT_FALSE(riff.write(fourCC("CALY")));
+	EXPECT_EQ(riff.getError(), kErrorFatal);
 
 	PositionOnlyStream wide;
 	FContainerFile rif2(&wide, 1);
