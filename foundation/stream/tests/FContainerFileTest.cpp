@@ -114,6 +114,7 @@ void writeProjectFile(const std::string& name, uint32 formType, const std::vecto
 	EXPECT_TRUE(container.write(formType));
 	EXPECT_TRUE(buffered->close());
 	buffered->release();
+	file->release();
 }
 
 } // namespace
@@ -208,6 +209,7 @@ TEST(FContainerFileTest, ProjectFileReopensAndReadsEachRootOnceOnDemand)
 	text->release();
 	loaded->release();
 	buffered->release();
+	file->release();
 	version->release();
 	arrangement->release();
 }
