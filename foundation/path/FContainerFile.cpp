@@ -1,5 +1,5 @@
 // Writing, listing, loading, appending and removing the named roots of a container file.
-#include "foundation/stream/FContainerFile.h"
+#include "foundation/path/FContainerFile.h"
 
 #include "foundation/base/CmObject.h"
 #include "foundation/path/FNewArchive.h"

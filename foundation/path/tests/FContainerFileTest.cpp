@@ -1,7 +1,7 @@
 // The container file: exact header and chunk bytes, the project form through a buffered big-endian
 // file, lazy loading of roots, appending, removing and replacing roots, refused damage, the 32-bit
 // limit of "RIFF", and an outside decoder.
-#include "foundation/stream/FContainerFile.h"
+#include "foundation/path/FContainerFile.h"
 
 #include "foundation/base/CmString.h"
 #include "foundation/path/FNewArchive.h"
@@ -408,7 +408,7 @@ TEST(FContainerFileTest, AnOutsideDecoderReadsTheWrittenContainer)
 
 	const char* source = std::getenv("ORV_SOURCE_DIR");
 	ASSERT_NE(source, nullptr);
-	std::string command = std::string("/usr/bin/python3 ") + source + "/foundation/stream/tests/data/decode_container.py "
+	std::string command = std::string("/usr/bin/python3 ") + source + "/foundation/path/tests/data/decode_container.py "
 	                      + name;
 	FILE* pipe = ::popen(command.c_str(), "r");
 	ASSERT_NE(pipe, nullptr);
