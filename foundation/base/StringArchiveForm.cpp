@@ -4,7 +4,7 @@
 #include "foundation/base/FStreamer.h"
 #include "foundation/base/String.h"
 #include "foundation/base/TextEncoding.h"
-#include "foundation/files/FArchive.h"
+#include "foundation/path/FArchive.h"
 
 #include <cstring>
 #include <vector>

@@ -1,5 +1,5 @@
 // Formatted text, number texts, number parsing, trailing numbers and variants of a String.
-#include "foundation/archives/IAttributes.h"
+#include "foundation/archive/IAttributes.h"
 #include "foundation/base/CLocale.h"
 #include "foundation/base/FVariant.h"
 #include "foundation/base/IString.h"

@@ -1,7 +1,7 @@
 // The growable in-memory stream.
 #include "foundation/stream/FMemoryStream.h"
 
-#include "foundation/files/FArchive.h"
+#include "foundation/path/FArchive.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // Formatted text, number texts and number parsing, trailing numbers, variants and attribute sets.
-#include "foundation/archives/IAttributes.h"
+#include "foundation/archive/IAttributes.h"
 #include "foundation/base/FVariant.h"
 #include "foundation/base/IString.h"
 #include "foundation/base/String.h"
