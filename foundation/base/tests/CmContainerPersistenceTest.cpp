@@ -193,36 +193,58 @@ TEST(CmContainerPersistenceTest, ArrayStoresItsGrowthStepInFrontAndReadsTenAsDou
 
 TEST(CmContainerPersistenceTest, DictionaryRoundTripsItsEntriesAndRefusesRepeatedKeys)
 {
-	CmBTreeDictionary dictionary;
-	dictionary.setOwnership(CmContainer::kOwned);
-	for (int32 k : {2, 1, 3})
-		dictionary.addPair(new TestNumber(k), new TestNumber(k * 10));
-	FMemoryStream stream;
+	// Keys and values of a mode-0 dictionary are nobody's: the test frees them itself.
+	auto releasePairs = [](CmBTreeDictionary& dictionary) {
+		std::unique_ptr<CmIterator> it(dictionary.newIterator());
+		while (!it->done())
+		{
+			auto* entry = static_cast<CmAssociation*>(it->next());
+			entry->getKey()->release();
+			entry->getValue()->release();
+		}
+	};
+	for (int16 mode : {int16(0), int16(1), int16(2)})
 	{
-		FNewArchive writer(&stream, FArchive::kModeWrite);
-		ASSERT_TRUE(writer.writeObject(&dictionary));
+		SCOPED_TRACE(mode);
+		CmBTreeDictionary dictionary;
+		dictionary.setOwnership(mode);
+		for (int32 k : {2, 1, 3})
+			dictionary.addPair(new TestNumber(k), new TestNumber(k * 10));
+		FMemoryStream stream;
+		{
+			FNewArchive writer(&stream, FArchive::kModeWrite);
+			ASSERT_TRUE(writer.writeObject(&dictionary));
+		}
+		stream.rewind();
+		CmObject* read = nullptr;
+		{
+			FNewArchive reader(&stream, FArchive::kModeRead);
+			read = reader.readObject("CmBTree");
+		}
+		ASSERT_NE(read, nullptr);
+		ASSERT_TRUE(read->isA("CmBTreeDictionary"));
+		auto* copy = static_cast<CmBTreeDictionary*>(read);
+		EXPECT_EQ(copy->getOwnership(), mode);
+		for (int32 k : {1, 2, 3})
+		{
+			TestNumber key(k);
+			auto* value = static_cast<TestNumber*>(copy->lookup(&key));
+			ASSERT_NE(value, nullptr);
+			EXPECT_EQ(value->value, k * 10);
+			EXPECT_EQ(refs(value), 1);
+			EXPECT_EQ(refs(copy->find(&key)), 1);
+			EXPECT_EQ(refs(copy->findEntry(&key)), 1);
+		}
+		EXPECT_EQ(TestNumber::alive, 12);
+		if (mode == CmContainer::kNotOwned)
+		{
+			releasePairs(*copy);
+			releasePairs(dictionary);
+		}
+		copy->release();
+		EXPECT_EQ(TestNumber::alive, mode == CmContainer::kNotOwned ? 0 : 6);
 	}
-	stream.rewind();
-	CmObject* read = nullptr;
-	{
-		FNewArchive reader(&stream, FArchive::kModeRead);
-		read = reader.readObject("CmBTree");
-	}
-	ASSERT_NE(read, nullptr);
-	ASSERT_TRUE(read->isA("CmBTreeDictionary"));
-	auto* copy = static_cast<CmBTreeDictionary*>(read);
-	EXPECT_EQ(copy->getOwnership(), CmContainer::kOwned);
-	for (int32 k : {1, 2, 3})
-	{
-		TestNumber key(k);
-		auto* value = static_cast<TestNumber*>(copy->lookup(&key));
-		ASSERT_NE(value, nullptr);
-		EXPECT_EQ(value->value, k * 10);
-		EXPECT_EQ(refs(value), 1);
-		EXPECT_EQ(refs(copy->findEntry(&key)), 1);
-	}
-	copy->release();
-	EXPECT_EQ(TestNumber::alive, 6);
+	EXPECT_EQ(TestNumber::alive, 0);
 
 	// A stored list of entries whose keys repeat: the second is refused and freed with its pair.
 	CmLinkedList entries;
@@ -247,7 +269,7 @@ TEST(CmContainerPersistenceTest, DictionaryRoundTripsItsEntriesAndRefusesRepeate
 		EXPECT_EQ(fromList.total(), 1);
 		EXPECT_EQ(static_cast<TestNumber*>(fromList.find(&k1))->tag, 0);
 	}
-	EXPECT_EQ(TestNumber::alive, 6 + 4); // the dictionary above plus the four on the stack
+	EXPECT_EQ(TestNumber::alive, 4); // only the four on the stack
 }
 
 TEST(CmContainerPersistenceTest, AnUnreadableSecondOfThreeLeavesOneElementButTakesTheMode)
