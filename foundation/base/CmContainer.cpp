@@ -76,8 +76,9 @@ bool CmContainer::readBinary(FArchive& archive)
 	int16 mode = 0;
 	int32 stored = 0;
 	// A record cut short before its count is a failure, not an empty container.
-	const bool header = streamer.readInt16(mode) && streamer.readInt32(stored);
-	if (!header)
+	if (!streamer.readInt16(mode))
+		return false;
+	if (!streamer.readInt32(stored))
 	{
 		ownership = mode;
 		return false;
