@@ -240,7 +240,8 @@ TEST(DispatcherTest, DelayedTaskOnQueueReleasedBeforeItIsDueNeverRuns)
     dispatcher->releaseQueue(queue);
     released.store(true);
     ASSERT_TRUE(waitFor([&] { return firedAfter.load() >= 0; }));
-    EXPECT_GE(firedAfter.load(), 200);
+    // Due times are whole milliseconds of the steady clock: the first may be cut short by the fraction.
+    EXPECT_GE(firedAfter.load(), 199);
     EXPECT_LT(firedAfter.load(), 400);
     dispatcher.reset(); // any timer left would be fired now
     EXPECT_FALSE(ranOnReleased.load());
