@@ -233,5 +233,7 @@ TEST(QueuePoolTest, SuccessiveTakesStartAtTheNextQueueInTurn)
         run(task);
     EXPECT_EQ(log, "dabdab");
     EXPECT_TRUE(pool->isEmpty());
-    EXPECT_FALSE(pool->push(12345678, recordingTask(log, 'x'))) << "unknown queue";
+    Task* refused = recordingTask(log, 'x');
+    EXPECT_FALSE(pool->push(12345678, refused)) << "unknown queue";
+    dropTask(refused);
 }
