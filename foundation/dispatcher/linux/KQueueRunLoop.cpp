@@ -469,6 +469,10 @@ bool KQueueRunLoop::removeProcessExitMonitor(uint64_t monitorId)
         RunLoopEvent change = found->second.event;
         change.flags = EV_DELETE;
         result = submit(change);
+        // ENOENT: the exit is being delivered right now; with its record gone it will not be reported, which is
+        // what the caller asked for.
+        if (result != 0 && errno == ENOENT)
+            result = 0;
         removed = std::move(found->second.callback);
         handlers.erase(found);
     }
