@@ -94,19 +94,16 @@ std::function<void()> BackgroundQueue::releaseAndCancel(uint64_t queueId, int32_
 std::function<void()> BackgroundQueue::release(uint64_t queueId, bool cancel, int32_t& dropped)
 {
     dropped = 0;
-    std::shared_ptr<Queue> queue;
+    std::shared_ptr<Queue> queue = lookup(queueId);
+    if (!queue)
+        return {};
+    // Released first, so that nothing lands behind the dropped tasks. Their completions run without the pool's
+    // lock: a completion may push (a group finalizer) into this very pool.
+    queue->markReleased();
+    if (cancel)
     {
-        std::unique_lock guard(lock);
-        auto found = queues.find(queueId);
-        if (found == queues.end())
-            return {};
-        queue = found->second;
-        if (cancel)
-        {
-            dropped = queue->cancelAll();
-            pending.fetch_sub(dropped);
-        }
-        queue->markReleased();
+        dropped = queue->cancelAll();
+        pending.fetch_sub(dropped);
     }
     if (queue->isFinished())
     {
@@ -156,11 +153,10 @@ int32_t BackgroundQueue::cancelTasks(uint64_t queueId)
 {
     if (queueId == getId())
         return 0;
-    std::shared_lock guard(lock);
-    auto found = queues.find(queueId);
-    if (found == queues.end() || found->second->isReleased())
+    std::shared_ptr<Queue> queue = lookup(queueId);
+    if (!queue || queue->isReleased())
         return 0;
-    const int32_t dropped = found->second->cancelAll();
+    const int32_t dropped = queue->cancelAll();
     pending.fetch_sub(dropped);
     return dropped;
 }

@@ -44,6 +44,8 @@ public:
 // Deleted at process exit when the termination procedure did not run.
 std::unique_ptr<DispatcherOwner>& ownerSlot()
 {
+    // The shared instance is made first so that it is destroyed after the owner, which still clears it.
+    globalDispatcher();
     static std::unique_ptr<DispatcherOwner> owner;
     return owner;
 }

@@ -411,7 +411,8 @@ void ThreadManager::stop()
         for (int32_t round = 0; round < 6; ++round)
         {
             fireAllTimers();
-            while (provider->hasTasks())
+            // Without a live worker nothing would ever empty the pools.
+            while (provider->hasTasks() && liveThreads.load() > 0)
             {
                 runLoop->wakeUp();
                 Threading::sleep(10);

@@ -1,6 +1,7 @@
 // The process-wide dispatcher: made once with the system's processor count, its main queue driven by the main
 // loop's 16 ms timer, drained and cleared when the owner goes.
 #include "foundation/base/MainLoop.h"
+#include "foundation/base/OneTimeProcedure.h"
 #include "foundation/base/ProcessorCount.h"
 #include "foundation/dispatcher/tests/DispatcherTestSupport.h"
 
@@ -14,7 +15,8 @@ using namespace DispatcherTestSupport;
 TEST(DispatcherOwnerTest, OwnerMakesOneGlobalDispatcherPumpedByTheMainLoopAndDrainsItAtTheEnd)
 {
     ASSERT_EQ(globalDispatcher(), nullptr);
-    createDispatcherOwner();
+    // The start-up procedure "LibDispatcher" at priority 0 makes the owner.
+    ASSERT_TRUE(Morvellan::OneTimeProcedure::runInitProcedures(0));
     std::shared_ptr<IDispatcherMain> installed = globalDispatcher();
     ASSERT_NE(installed, nullptr);
     createDispatcherOwner();
@@ -36,7 +38,8 @@ TEST(DispatcherOwnerTest, OwnerMakesOneGlobalDispatcherPumpedByTheMainLoopAndDra
     bool drained = false;
     installed->async(installed->mainQueue(), [&] { drained = true; });
     installed.reset();
-    deleteDispatcherOwner();
+    // The termination procedure deletes the owner.
+    Morvellan::OneTimeProcedure::runTermProcedures();
     EXPECT_TRUE(drained) << "the owner runs what the main queue still holds";
     EXPECT_EQ(globalDispatcher(), nullptr);
 }

@@ -178,6 +178,51 @@ TEST(DispatcherTest, ReleasingSerialQueueRunsItsTasksThenRemovesIt)
     EXPECT_FALSE(syncRan);
 }
 
+TEST(DispatcherTest, ReleasingConcurrentQueueWithCancelDropsPendingAndWaitsForTheRunningTask)
+{
+    auto dispatcher = makeDispatcher(2);
+    QueueHandle* queue = dispatcher->createQueue("cancelled", kConcurrentQueue, 1);
+    const QueueHandle copy = *queue;
+    auto& pool = *dispatcher->getQueueMaster().pool(copy.poolId);
+    const size_t before = pool.queueCount();
+    std::atomic<bool> started{false};
+    std::atomic<bool> open{false};
+    std::atomic<int> dropped{0};
+    dispatcher->barrierAsync(queue, [&] {
+        started.store(true);
+        while (!open.load())
+            std::this_thread::yield();
+    });
+    ASSERT_TRUE(waitFor([&] { return started.load(); }));
+    for (int i = 0; i < 5; ++i)
+        dispatcher->async(queue, [&] { dropped.fetch_add(1); });
+    dispatcher->releaseQueueHandle(queue);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(pool.queueCount(), before) << "kept while its task runs";
+    open.store(true);
+    EXPECT_TRUE(waitFor([&] { return pool.queueCount() == before - 1; }));
+    EXPECT_EQ(dropped.load(), 0);
+}
+
+TEST(DispatcherTest, WorkerTakesFirstPoolTaskBeforeThirdPoolTask)
+{
+    auto dispatcher = makeDispatcher(1);
+    std::atomic<bool> open{false};
+    std::atomic<bool> started{false};
+    std::string log;
+    dispatcher->async(dispatcher->globalQueue(1), [&] {
+        started.store(true);
+        while (!open.load())
+            std::this_thread::yield();
+    });
+    ASSERT_TRUE(waitFor([&] { return started.load(); }));
+    dispatcher->async(dispatcher->globalQueue(2), [&] { log += '2'; });
+    dispatcher->async(dispatcher->globalQueue(0), [&] { log += '0'; });
+    open.store(true);
+    dispatcher->sync(dispatcher->globalQueue(2), [] {});
+    EXPECT_EQ(log, "02");
+}
+
 TEST(DispatcherTest, DelayedTaskOnQueueReleasedBeforeItIsDueNeverRuns)
 {
     auto dispatcher = makeDispatcher(2);
@@ -195,7 +240,8 @@ TEST(DispatcherTest, DelayedTaskOnQueueReleasedBeforeItIsDueNeverRuns)
     dispatcher->releaseQueue(queue);
     released.store(true);
     ASSERT_TRUE(waitFor([&] { return firedAfter.load() >= 0; }));
-    EXPECT_GE(firedAfter.load(), 200);
+    // Due times are whole milliseconds of the steady clock: the first may be cut short by the fraction.
+    EXPECT_GE(firedAfter.load(), 199);
     EXPECT_LT(firedAfter.load(), 400);
     dispatcher.reset(); // any timer left would be fired now
     EXPECT_FALSE(ranOnReleased.load());

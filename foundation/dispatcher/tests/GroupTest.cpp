@@ -153,3 +153,28 @@ TEST(GroupTest, CancelledGroupTaskDoesNotKeepWaitersWaiting)
     dispatcher->releaseGroup(group);
     dispatcher->releaseQueue(queue);
 }
+
+TEST(GroupTest, ReleasingQueueWithGroupTaskLetsTheFinalizerPushIntoTheSamePool)
+{
+    auto dispatcher = makeDispatcher(1);
+    QueueHandle* queue = dispatcher->createQueue("released", kSerialQueue, 1);
+    GroupHandle* group = dispatcher->createGroup();
+    std::atomic<bool> open{false};
+    std::atomic<bool> started{false};
+    dispatcher->async(queue, [&] {
+        started.store(true);
+        while (!open.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    ASSERT_TRUE(waitFor([&] { return started.load(); }));
+    bool ran = false;
+    dispatcher->async(queue, group, [&] { ran = true; });
+    std::atomic<bool> finalized{false};
+    dispatcher->setGroupFinalizerTask(group, dispatcher->globalQueue(1), [&] { finalized.store(true); });
+    // Dropping the group's task finishes the group, whose finalizer is pushed into the pool being changed.
+    dispatcher->releaseQueueHandle(queue);
+    open.store(true);
+    EXPECT_TRUE(waitFor([&] { return finalized.load(); }));
+    EXPECT_FALSE(ran);
+    dispatcher->releaseGroup(group);
+}

@@ -1,4 +1,5 @@
 // Queues and the task pool on their own: start rules of the three kinds, node recycling, dropping, pool stock.
+#include "foundation/dispatcher/BackgroundQueue.h"
 #include "foundation/dispatcher/ObjectPool.h"
 #include "foundation/dispatcher/Queue.h"
 #include "foundation/dispatcher/Task.h"
@@ -213,4 +214,26 @@ TEST(TaskTest, QueueIsToldBeforeCompletionRunsAndEmptyBodyThrows)
     Task* empty = newTask(nullptr, false, false);
     EXPECT_THROW(runTask(empty), std::bad_function_call);
     freeTask(empty);
+}
+
+TEST(QueuePoolTest, SuccessiveTakesStartAtTheNextQueueInTurn)
+{
+    auto pool = std::make_shared<BackgroundQueue>();
+    const uint64_t a = pool->createQueue("A", 1);
+    const uint64_t b = pool->createQueue("B", 1);
+    std::string log;
+    for (int i = 0; i < 2; ++i)
+    {
+        pool->push(pool->getId(), recordingTask(log, 'd'));
+        pool->push(a, recordingTask(log, 'a'));
+        pool->push(b, recordingTask(log, 'b'));
+    }
+    EXPECT_EQ(pool->pendingCount(), 6);
+    while (Task* task = pool->nextTask())
+        run(task);
+    EXPECT_EQ(log, "dabdab");
+    EXPECT_TRUE(pool->isEmpty());
+    Task* refused = recordingTask(log, 'x');
+    EXPECT_FALSE(pool->push(12345678, refused)) << "unknown queue";
+    dropTask(refused);
 }
