@@ -1,7 +1,9 @@
 // Tokenizer, nesting check and callbacks of the hand-written XML parser.
 #include "foundation/xml/FXmlParser.h"
 
+#include "foundation/base/MetaClass.h"
 #include "foundation/stream/FStream.h"
+#include "foundation/xml/FPlugXmlParser.h"
 #include "foundation/xml/XmlEntityTable.h"
 
 #include <cstring>
@@ -11,6 +13,11 @@ namespace Morvellan {
 MORV_DEFINE_CLASS_RECORD(FXmlAttribute, CmObject, 1)
 
 namespace {
+
+// The component entries live with the parser, so that every program that parses XML offers them.
+MetaClass gPlugXmlParserRecord("FPlugXmlParser", &FPlugXmlParser::createComponent, IXmlParser::iid.toTUID(), nullptr, 1);
+MetaClass gPlugXmlParser2Record("FPlugXmlParser", &FPlugXmlParser::createComponent, IXmlParser2::iid.toTUID(), nullptr,
+								1);
 
 FXmlParser::ErrorReporter gErrorReporter = nullptr;
 
@@ -108,6 +115,15 @@ int64 FXmlParser::getStreamPosition() const
 	if (!stream)
 		return 0;
 	return stream->tell() + position - blockFill - (hasLookAhead ? 1 : 0);
+}
+
+void FXmlParser::syncStream()
+{
+	if (!stream)
+		return;
+	stream->seek(getStreamPosition(), 0);
+	position = blockFill = 0;
+	hasLookAhead = false;
 }
 
 const char8* FXmlParser::getCurrentElement() const

@@ -83,6 +83,9 @@ protected:
 	virtual void comment(const char8* text, void* data, bool isLastPiece);
 
 	void setError(int32 code) { error = code; }
+	// Seeks the stream to the first unconsumed byte and drops the read block, so that the stream can
+	// be read on behind the XML.
+	void syncStream();
 
 	// Record of normalizeXmlText: flag bit 0 turns line breaks into blanks, bit 1 decodes references.
 	struct NormalizedText

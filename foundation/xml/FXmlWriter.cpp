@@ -2,6 +2,7 @@
 #include "foundation/xml/FXmlWriter.h"
 
 #include "foundation/base/Buffer.h"
+#include "foundation/base/MetaClass.h"
 #include "foundation/stream/FStream.h"
 #include "foundation/xml/FIBStream.h"
 #include "foundation/xml/XmlEscaping.h"
@@ -19,6 +20,13 @@ std::string narrowOf(const String& text)
 	copy.convertToNarrow(kCodePageDefault);
 	return copy.isWide() ? std::string() : std::string(copy.narrowText(), static_cast<size_t>(copy.length()));
 }
+
+FUnknown* createXmlWriterComponent()
+{
+	return static_cast<IXmlWriter*>(new FXmlWriter(nullptr, FXmlWriter::kEscapeAttributeValues));
+}
+
+MetaClass gXmlWriterRecord("FXmlWriter", &createXmlWriterComponent, IXmlWriter::iid.toTUID(), &CmObject::metaClassRecord, 1);
 
 } // namespace
 
