@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -355,6 +356,37 @@ TEST(FXmlParser, StreamPositionFollowsConsumedBytes)
 	stream->release();
 	ASSERT_TRUE(parser.parse(nullptr));
 	EXPECT_EQ(parser.getStreamPosition(), 7);
+}
+
+struct Normalizer : FXmlParser
+{
+	using FXmlParser::NormalizedText;
+	using FXmlParser::normalizeXmlText;
+};
+
+TEST(FXmlParser, NormalizeXmlTextDropsIndentationJoinsBreaksAndDecodes)
+{
+	struct Case
+	{
+		uint32 flags;
+		const char8* input;
+		std::string expected;
+	};
+	const Case cases[] = {
+		{0, "  a b\r\n\t c\n\n d", "a b\nc\nd"},
+		{1, "a\r\rb\n\r\nc", "a b  c"},
+		{0, "&Auml;", "&Auml;"},
+		{2, "&Auml;&#65;&#x42;&lt;", "\x80" "AB<"},
+		{2, "&foo; &a b; &abcdefghij; &", "&foo; &a b; &abcdefghij; &"},
+	};
+	for (const Case& c : cases)
+	{
+		Normalizer::NormalizedText record;
+		record.flags = c.flags;
+		int32 length = Normalizer::normalizeXmlText(record, c.input, static_cast<int32>(std::strlen(c.input)));
+		EXPECT_EQ(record.text, c.expected) << c.input;
+		EXPECT_EQ(length, static_cast<int32>(c.expected.size()));
+	}
 }
 
 } // namespace

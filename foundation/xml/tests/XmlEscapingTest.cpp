@@ -2,6 +2,8 @@
 #include "foundation/xml/XmlEscaping.h"
 
 #include "foundation/base/Buffer.h"
+#include "foundation/base/OneTimeProcedure.h"
+#include "foundation/path/FFileType.h"
 #include "foundation/stream/FMemoryStream.h"
 #include "foundation/xml/FXmlParser.h"
 #include "foundation/xml/XmlEntityTable.h"
@@ -112,6 +114,16 @@ TEST(XmlEntityTable, RowsKeepTheirQuirks)
 	for (int32 i = 0; i < XmlEntityTable::kRowCount; i++)
 		escapeRows += XmlEntityTable::row(i).escape ? 1 : 0;
 	EXPECT_EQ(escapeRows, 10);
+}
+
+TEST(XmlEntityTable, StartUpProcedureRegistersTheXmlFileType)
+{
+	ASSERT_TRUE(OneTimeProcedure::runInitProcedures(0));
+	FFileType* type = FFileType::findByExtension(ConstString("xml"));
+	ASSERT_NE(type, nullptr);
+	EXPECT_STREQ(type->getDescription().narrowText(), "XML File");
+	EXPECT_STREQ(type->getMimeType().narrowText(), "text/xml");
+	EXPECT_EQ(type->getType(), 0);
 }
 
 } // namespace
