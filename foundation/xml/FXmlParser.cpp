@@ -687,21 +687,36 @@ void FXmlParser::releaseAttributes(FXmlAttributeList& list)
 
 bool FXmlParser::decodeEntities(std::string& text, bool latin1)
 {
+	// Built into a second string in one pass, so that long values with many references stay linear.
 	bool high = false;
-	for (size_t i = 0; i < text.size(); i++)
+	std::string decoded;
+	decoded.reserve(text.size());
+	size_t semicolon = 0;
+	size_t i = 0;
+	while (i < text.size())
 	{
 		if (text[i] != '&')
+		{
+			decoded.push_back(text[i++]);
 			continue;
-		size_t end = text.find(';', i + 1);
-		if (end == std::string::npos)
+		}
+		if (semicolon <= i)
+			semicolon = text.find(';', i + 1);
+		if (semicolon == std::string::npos)
 			break;
-		uint8 byte = decodeReference(text.data() + i + 1, end - i - 1, latin1);
+		uint8 byte = decodeReference(text.data() + i + 1, semicolon - i - 1, latin1);
 		if (!byte)
+		{
+			decoded.push_back(text[i++]);
 			continue;
-		text.replace(i, end - i + 1, 1, static_cast<char8>(byte));
-		if (byte >= 0x80)
-			high = true;
+		}
+		decoded.push_back(static_cast<char8>(byte));
+		high = high || byte >= 0x80;
+		i = semicolon + 1;
 	}
+	if (i < text.size())
+		decoded.append(text, i, std::string::npos);
+	text.swap(decoded);
 	return high;
 }
 

@@ -296,6 +296,12 @@ TEST(FXmlParser, AttributeNameLimitAndLongValues)
 		EXPECT_EQ(run.events[1], "S b v=" + value + " /");
 	}
 	EXPECT_FALSE(parseText("<a v=\"unterminated/>").ok);
+
+	// Many references that all run to one far semicolon stay as they are, without quadratic work.
+	std::string ampersands(300000, '&');
+	ParseRun many = parseText("<a v=\"" + ampersands + "x;&lt;\"/>");
+	ASSERT_TRUE(many.ok);
+	EXPECT_EQ(many.events, Events{"S a v=" + ampersands + "x;< /"});
 }
 
 TEST(FXmlParser, EncodingDeclarationSetsCodePageOnlyForExactUtf8)
