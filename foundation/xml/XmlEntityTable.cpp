@@ -185,6 +185,8 @@ const XmlEntity* XmlEntityTable::find(const char8* name, int32 n)
 	if (!name)
 		return nullptr;
 	size_t length = n < 0 ? std::strlen(name) : static_cast<size_t>(n);
+	if (length > static_cast<size_t>(kLongestName))
+		return nullptr;
 	for (const XmlEntity& entity : kEntities)
 		if (std::strlen(entity.name) == length && std::memcmp(entity.name, name, length) == 0)
 			return &entity;

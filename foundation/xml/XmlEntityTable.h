@@ -18,6 +18,7 @@ class XmlEntityTable
 {
 public:
 	static constexpr int32 kRowCount = 130;
+	static constexpr int32 kLongestName = 6;
 
 	static const XmlEntity& row(int32 index);
 	// The first row with exactly this name (length n, or up to the terminator when n < 0), or null.

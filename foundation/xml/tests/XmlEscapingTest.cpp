@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace Morvellan {
@@ -112,7 +113,10 @@ TEST(XmlEntityTable, RowsKeepTheirQuirks)
 	EXPECT_EQ(XmlEntityTable::find("iquest")->latin1Code, 0xBF);
 	int32 escapeRows = 0;
 	for (int32 i = 0; i < XmlEntityTable::kRowCount; i++)
+	{
 		escapeRows += XmlEntityTable::row(i).escape ? 1 : 0;
+		EXPECT_LE(std::strlen(XmlEntityTable::row(i).name), static_cast<size_t>(XmlEntityTable::kLongestName));
+	}
 	EXPECT_EQ(escapeRows, 10);
 }
 
