@@ -304,6 +304,14 @@ TEST(FXmlParser, AttributeNameLimitAndLongValues)
 	EXPECT_EQ(many.events, Events{"S a v=" + ampersands + "x;< /"});
 }
 
+TEST(FXmlParser, LongCommentsArriveInCutPieces)
+{
+	std::string text(5000, 'c');
+	ParseRun run = parseText("<!--" + text + "--><a/>", FXmlParser::kReportComments);
+	ASSERT_TRUE(run.ok);
+	EXPECT_EQ(run.events, (Events{"C " + text.substr(0, 4094) + "|cut", "C " + text.substr(4094) + "|last", "S a /"}));
+}
+
 TEST(FXmlParser, EncodingDeclarationSetsCodePageOnlyForExactUtf8)
 {
 	EXPECT_EQ(parseText("<?xml version=\"1.0\" encoding=\"utf-8\"?><a/>").codePage, 65001u);
