@@ -2,7 +2,7 @@
 #include "foundation/xml/XmlWriter.h"
 
 #include <algorithm>
-#include <climits>
+#include <cstdint>
 #include <utility>
 
 namespace Morvellan::Xml {
