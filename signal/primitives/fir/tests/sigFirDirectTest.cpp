@@ -45,7 +45,7 @@ template <class T>
 class KernelBench
 {
 public:
-	KernelBench(int maxCount, int maxTaps) : input(sizeof(T) * size_t(maxCount + maxTaps) + 64), output(64 * 1024) {}
+	KernelBench(int maxCount, int maxTaps) : input(sizeof(T) * size_t(maxCount + maxTaps) + 64), output(4096) {}
 
 	// Places x (values xs, shifted `xShift` bytes back from the region's end) and y, runs `call`,
 	// and returns y's values; fails the test when bytes around y changed.
