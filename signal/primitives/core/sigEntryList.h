@@ -18,11 +18,11 @@ SIG_ENTRY(sigStatus, sigCopyF32, (const float* src, float* dst, int len), (src, 
 SIG_ENTRY(sigStatus, sigCopyI32, (const int32_t* src, int32_t* dst, int len), (src, dst, len))
 SIG_ENTRY(sigStatus, sigCopyF64, (const double* src, double* dst, int len), (src, dst, len))
 
-// 11 sigFirGetBufferSizes
-// 12 sigFirInitF32
-// 13 sigFirInitF64
-// 14 sigFirFilterF32
-// 15 sigFirFilterF64
+SIG_ENTRY(sigStatus, sigFirGetBufferSizes, (int tapsLen, int dataType, int* specSize, int* bufSize), (tapsLen, dataType, specSize, bufSize))
+SIG_ENTRY(sigStatus, sigFirInitF32, (const float* taps, int tapsLen, int algorithm, uint8_t* specMemory), (taps, tapsLen, algorithm, specMemory))
+SIG_ENTRY(sigStatus, sigFirInitF64, (const double* taps, int tapsLen, int algorithm, uint8_t* specMemory), (taps, tapsLen, algorithm, specMemory))
+SIG_ENTRY(sigStatus, sigFirFilterF32, (const float* src, float* dst, int len, const uint8_t* specMemory, const float* dlySrc, float* dlyDst, uint8_t* buf), (src, dst, len, specMemory, dlySrc, dlyDst, buf))
+SIG_ENTRY(sigStatus, sigFirFilterF64, (const double* src, double* dst, int len, const uint8_t* specMemory, const double* dlySrc, double* dlyDst, uint8_t* buf), (src, dst, len, specMemory, dlySrc, dlyDst, buf))
 
 SIG_ENTRY(void, sigFree, (void* block), (block))
 
