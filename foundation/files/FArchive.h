@@ -1,9 +1,4 @@
-// The binary object archive through which persistent objects write and read themselves; only its
-// name, for code that passes it on by reference.
+// The binary object archive through which persistent objects write and read themselves.
 #pragma once
 
-namespace Morvellan {
-
-class FArchive;
-
-} // namespace Morvellan
+#include "foundation/path/FArchive.h"

@@ -1,6 +1,8 @@
 // The growable in-memory stream.
 #include "foundation/stream/FMemoryStream.h"
 
+#include "foundation/files/FArchive.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -312,6 +314,16 @@ tresult FMemoryStream::setStreamSize(int64 newSize)
 {
 	setSize(newSize);
 	return failed ? tresult{resultInternalError} : tresult{resultOk};
+}
+
+bool FMemoryStream::readBinary(FArchive& archive)
+{
+	return archive.getStream() && readBinaryFrom(*archive.getStream());
+}
+
+bool FMemoryStream::writeBinary(FArchive& archive)
+{
+	return archive.getStream() && writeBinaryTo(*archive.getStream());
 }
 
 bool FMemoryStream::readBinaryFrom(FStream& archiveStream)

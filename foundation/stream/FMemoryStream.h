@@ -51,6 +51,8 @@ public:
 
 	// The binary form: a 32-bit length, then the bytes. These take the archive's stream; the
 	// archive's own readBinary and writeBinary hand theirs over.
+	bool readBinary(FArchive& archive) override;
+	bool writeBinary(FArchive& archive) override;
 	bool readBinaryFrom(FStream& archiveStream);
 	bool writeBinaryTo(FStream& archiveStream) const;
 

@@ -1,0 +1,86 @@
+// The binary object archive handed to every persistent class's readBinary and writeBinary: access
+// to the stream's typed face and the error bookkeeping that classes check after their fields.
+#pragma once
+
+#include "foundation/base/BaseTypes.h"
+
+#include <vector>
+
+namespace Morvellan {
+
+class CmObject;
+class FStream;
+class FStreamer;
+class MetaClass;
+
+// Told of every archive error; the project loader shows these to the user.
+class IArchiveErrorHook
+{
+public:
+	virtual ~IArchiveErrorHook() = default;
+	virtual void onError(int32 code, const char8* text) = 0;
+};
+
+enum : int32
+{
+	kErrorNone = 0,
+	kErrorFatal = -100,
+	kErrorObjectSkipped = -99,
+	kErrorUnknownClass = -98,
+	kErrorOutOfSync = -97,
+	kErrorOutOfBoundObjectID = -96
+};
+
+class FArchive
+{
+public:
+	enum : int32
+	{
+		kModeRead = 0,
+		kModeWrite = 1
+	};
+
+	// The stream is not owned and must outlive the archive.
+	FArchive(FStream* stream, int32 mode, IArchiveErrorHook* errorHook);
+	FArchive(const FArchive&) = delete;
+	FArchive& operator=(const FArchive&) = delete;
+	virtual ~FArchive() = default;
+
+	// The next object with one reference for the caller, or null.
+	virtual CmObject* readObject(const char8* expectedClass, bool flag = true);
+	// With shared, an object already in this archive is stored as a reference to its first record.
+	virtual bool writeObject(CmObject* object, bool shared = true);
+	virtual bool writeObjectImpl(CmObject* object, bool share) = 0;
+	virtual CmObject* readObjectImpl(const char8* expectedClass, int32 flag) = 0;
+	// The stored version of the class of the object being read.
+	virtual int32 getVersion() const { return currentVersion; }
+	virtual int16 getClassVersion(const char8* className);
+	virtual bool addReference(CmObject* object);
+	virtual bool writeClass(MetaClass* record) = 0;
+	virtual MetaClass* readClass() = 0;
+
+	// The error code, 0 when all is well; a stream that went bad is recorded as kErrorFatal first.
+	int32 checkError();
+	void reportError(int32 code, const char8* text);
+	void recordError(int32 code) { reportError(code, nullptr); }
+	// Every code that occurred, each once, in the order first seen.
+	const std::vector<int32>& getErrorList() const { return errorList; }
+
+	FStream* getStream() const { return stream; }
+	// The stream's typed face, in the stream's byte order.
+	FStreamer& getStreamer() const { return *streamer; }
+	bool isReading() const { return mode == kModeRead; }
+	bool isWriting() const { return mode == kModeWrite; }
+	void setErrorHook(IArchiveErrorHook* hook) { errorHook = hook; }
+
+protected:
+	FStream* stream;
+	FStreamer* streamer;
+	int32 mode;
+	int32 currentVersion = 0;
+	IArchiveErrorHook* errorHook;
+	int32 errorCode = kErrorNone;
+	std::vector<int32> errorList;
+};
+
+} // namespace Morvellan
