@@ -72,11 +72,6 @@ public:
 		                                      : 0;
 		return store(key, creationFlags, [&](Entry& entry) { entry.setObject(object, ownership); });
 	}
-	bool setInterface(Key key, FUnknown* unknown, uint16 ownership, int32 creationFlags = 0)
-	{
-		return store(key, creationFlags, [&](Entry& entry) { entry.setInterface(unknown, ownership); });
-	}
-
 	Entry* findValue(Key key) const
 	{
 		if (!array)

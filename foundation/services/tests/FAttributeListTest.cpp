@@ -1,4 +1,5 @@
 // Keyed attribute lists: the store pattern, lookups, copies and the binary form of their entries.
+#include "foundation/base/CmArray.h"
 #include "foundation/base/CmBuffer.h"
 #include "foundation/base/CmOrderedArray.h"
 #include "foundation/base/CmString.h"
@@ -94,7 +95,8 @@ TEST(FAttributeListTest, ObjectsByOwnershipTypeAndClass)
 
 	// An interface entry answers the classic object behind it.
 	auto* behind = new CmBuffer(3);
-	list.setInterface("face", behind, V::kOwned);
+	list.setInt("face", 0);
+	list.findValue("face")->setInterface(behind, V::kOwned);
 	EXPECT_EQ(list.getObject("face", "CmBuffer"), behind);
 }
 
@@ -128,6 +130,18 @@ TEST(FAttributeListTest, IntegerKeyedListsSortByUnsignedKey)
 	EXPECT_EQ(list.indexOf(kName), 1);
 	EXPECT_EQ(list.indexOf(0x80000000u), 2);
 	EXPECT_EQ(list.getIntValue(kName), 2);
+}
+
+TEST(FAttributeListTest, TheInsertionOrderedFormKeepsTheOrderOfAdding)
+{
+	FAttributeList<FStringIDAttribute, const char8*, CmArray> list;
+	list.setInt("z", 1);
+	list.setInt("a", 2);
+	list.setInt("z", 3);
+	EXPECT_EQ(list.indexOf("z"), 0);
+	EXPECT_EQ(list.indexOf("a"), 1);
+	EXPECT_EQ(list.getIntValue("z"), 3);
+	EXPECT_EQ(list.getArray()->total(), 2);
 }
 
 // The entries of one list in their binary form, and a list rebuilt from them.
