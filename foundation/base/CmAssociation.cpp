@@ -1,0 +1,46 @@
+// The dictionaries' key/value pair: copying by clones, comparison and hashing by key.
+#include "foundation/base/CmAssociation.h"
+
+namespace Morvellan {
+
+MORV_DEFINE_CLASS_RECORD(CmAssociation, CmObject, 0)
+
+CmAssociation::CmAssociation(const CmAssociation& other)
+    : CmObject(other), key(other.key ? other.key->clone() : nullptr), value(other.value ? other.value->clone() : nullptr)
+{
+}
+
+CmAssociation& CmAssociation::operator=(const CmAssociation& other)
+{
+	if (this == &other)
+		return *this;
+	key = other.key ? other.key->clone() : nullptr;
+	value = other.value ? other.value->clone() : nullptr;
+	return *this;
+}
+
+const CmAssociation* CmAssociation::asAssociation(CmObject* other) const
+{
+	if (!other || !key || !other->isTypeOf("CmAssociation", true))
+		return nullptr;
+	return static_cast<const CmAssociation*>(other);
+}
+
+bool CmAssociation::isEqual(CmObject* other) const
+{
+	const CmAssociation* association = asAssociation(other);
+	return association && key->isEqual(association->key);
+}
+
+int32 CmAssociation::compare(CmObject* other) const
+{
+	const CmAssociation* association = asAssociation(other);
+	return association ? key->compare(association->key) : -1;
+}
+
+uint32 CmAssociation::hash(uint32 tableSize) const
+{
+	return key ? key->hash(tableSize) : CmObject::hash(tableSize);
+}
+
+} // namespace Morvellan
