@@ -3,7 +3,7 @@
 #include "foundation/base/CmArray.h"
 
 #include "foundation/base/FStreamer.h"
-#include "foundation/files/FArchive.h"
+#include "foundation/path/FArchive.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The dictionaries' key/value pair: copying by clones, comparison and hashing by key.
 #include "foundation/base/CmAssociation.h"
 
-#include "foundation/files/FArchive.h"
+#include "foundation/path/FArchive.h"
 
 namespace Morvellan {
 

@@ -6,7 +6,7 @@
 #include "foundation/base/CmIterator.h"
 #include "foundation/base/CmLinkedList.h"
 #include "foundation/base/FStreamer.h"
-#include "foundation/files/FArchive.h"
+#include "foundation/path/FArchive.h"
 #include "foundation/stream/FStream.h"
 
 #include <memory>

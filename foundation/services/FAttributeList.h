@@ -128,6 +128,17 @@ public:
 
 	// Null until the first store.
 	Array* getArray() const { return array; }
+	// Uses another array from now on, with a reference of its own; gives up the one held.
+	void shareArray(Array* other)
+	{
+		if (other == array)
+			return;
+		if (other)
+			other->addRef();
+		if (array)
+			array->release();
+		array = other;
+	}
 	// The array, made when missing (capacity 0, growth step -1, owning its entries).
 	Array* makeArray()
 	{

@@ -2,7 +2,7 @@
 #include "foundation/base/tests/ContainerTestObjects.h"
 
 #include "foundation/base/FStreamer.h"
-#include "foundation/files/FArchive.h"
+#include "foundation/path/FArchive.h"
 
 namespace Morvellan::Testing {
 
