@@ -660,7 +660,7 @@ void FAttributes::rewindLists()
 	}
 }
 
-tresult FAttributes::getQueueItemCount(const char8* name)
+int32 FAttributes::getQueueItemCount(const char8* name)
 {
 	auto* list = listOf<FAttrList>(name);
 	return list ? list->getCount() : 0;
@@ -826,12 +826,11 @@ tresult FAttributes::unqueue(const char8* name, FVariant& value)
 		value.setOwner(true);
 		return resultOk;
 	}
-	if (auto* objects = dynamic_cast<FObjectList*>(listObject))
+	if (dynamic_cast<FObjectList*>(listObject))
 	{
-		int32 before = objects->readPosition;
 		CmObject* object = getNextObject(name, "CmObject");
 		if (!object)
-			return before < objects->getCount() ? resultOk : resultFalse;
+			return resultFalse;
 		if (object->isTypeOf("CmString", true))
 		{
 			auto* string = static_cast<CmString*>(object);

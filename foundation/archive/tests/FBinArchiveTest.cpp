@@ -261,6 +261,13 @@ TEST(FBinArchiveTest, DamagedStreamsFailWithoutBuildingWhatTheyClaim)
 	Bytes hugeBlock = {1, 0, 0, 0, 2, 0, 0, 0, 'b', 0, 2, 0, 7, 0, 0xFF, 0xFF, 0xFF, 0x7F, 1, 2};
 	read(hugeBlock, false);
 
+	// Nesting beyond any real document is refused instead of exhausting the stack.
+	Bytes deep;
+	for (int level = 0; level < FBinArchive::kMaxNestingDepth + 1; ++level)
+		deep.insert(deep.end(), {1, 0, 0, 0, 2, 0, 0, 0, 'n', 0, 2, 0, 6, 0});
+	deep.insert(deep.end(), {0, 0, 0, 0});
+	read(deep, false);
+
 	// A text length from 50,001 on fails the read.
 	Bytes longText = {1, 0, 0, 0, 2, 0, 0, 0, 't', 0, 8, 0, 0x51, 0xC3, 0, 0};
 	longText.resize(longText.size() + 50001, 'x');
