@@ -660,6 +660,108 @@ void FAttributes::rewindLists()
 	}
 }
 
+namespace {
+
+// The rest of the path after name and '|', or null when the path does not start with that part.
+const char8* restAfter(const char8* name, const char8* path)
+{
+	size_t length = std::strlen(name);
+	return std::strncmp(name, path, length) == 0 && path[length] == '|' ? path + length + 1 : nullptr;
+}
+
+// Walks the nested sets along the path; atEnd is asked for every entry whose name equals the
+// remaining path and answers true to end the walk.
+template <class AtEnd>
+bool walkPath(FAttributes& attributes, const char8* path, AtEnd atEnd)
+{
+	for (int32 i = 0; i < attributes.countAttributes(); ++i)
+	{
+		FStringIDAttribute* entry = attributes.entryAt(i);
+		if (!entry)
+			continue;
+		const char8* name = entry->getKey() ? entry->getKey() : "";
+		CmObject* object = FAttributes::objectOf(entry);
+		auto visitNested = [&](FAttributes* nested) {
+			if (!nested)
+				return false;
+			if (std::strcmp(name, path) == 0 && atEnd(entry, nested))
+				return true;
+			const char8* rest = restAfter(name, path);
+			return rest && walkPath(*nested, rest, atEnd);
+		};
+		if (std::strcmp(name, path) == 0 && !object && atEnd(entry, nullptr))
+			return true;
+		if (!object)
+			continue;
+		if (object->isTypeOf("FAttributes", true))
+		{
+			if (visitNested(static_cast<FAttributes*>(object)))
+				return true;
+		}
+		else if (object->isTypeOf("FXmlObject", true))
+		{
+			if (visitNested(static_cast<FXmlObject*>(object)->getAttributes()))
+				return true;
+		}
+		else if (auto* subList = dynamic_cast<FSubList*>(object))
+		{
+			subList->readPosition = 0;
+			for (int32 k = 0; k < subList->getCount(); ++k)
+				if (visitNested(subList->at(k)))
+					return true;
+		}
+		else if (auto* objects = dynamic_cast<FObjectList*>(object))
+		{
+			objects->readPosition = 0;
+			for (int32 k = 0; k < objects->getCount(); ++k)
+			{
+				CmObject* item = objects->items.at(k);
+				if (item && item->isTypeOf("FXmlObject", true) && visitNested(static_cast<FXmlObject*>(item)->getAttributes()))
+					return true;
+			}
+		}
+	}
+	return false;
+}
+
+} // namespace
+
+FAttributes* FAttributes::findAttributesByPath(const char8* path)
+{
+	FAttributes* found = nullptr;
+	if (path)
+		walkPath(*this, path, [&](FStringIDAttribute*, FAttributes* nested) {
+			found = nested;
+			return nested != nullptr;
+		});
+	return found;
+}
+
+bool FAttributes::getValueByPath(const char8* path, FVariant& value)
+{
+	if (!path)
+		return false;
+	return walkPath(*this, path, [&](FStringIDAttribute* entry, FAttributes*) {
+		switch (entry->getKind())
+		{
+		case FAttributeValue::kInteger:
+			value.setInt(entry->getInt());
+			return true;
+		case FAttributeValue::kFloat:
+			value.setFloat(entry->getFloat());
+			return true;
+		case FAttributeValue::kText:
+			if (entry->isWideText())
+				value.setString16(entry->getString16());
+			else
+				value.setString8(entry->getString8());
+			return true;
+		default:
+			return false;
+		}
+	});
+}
+
 int32 FAttributes::getQueueItemCount(const char8* name)
 {
 	auto* list = listOf<FAttrList>(name);

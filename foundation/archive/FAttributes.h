@@ -11,6 +11,7 @@
 namespace Morvellan {
 
 class FAttrList;
+class FVariant;
 class String;
 
 class FAttributes : public CmObject, public IAttributes2
@@ -136,6 +137,12 @@ public:
 	FAttributes* getNextInstanceAttributes(const char8* name, const char8* className = nullptr);
 	// Every read position in the tree back to 0.
 	void rewindLists();
+
+	// Paths name nested sets by their entry names separated by '|'; sub-lists and lists of
+	// archived records are searched item by item under their entry's name.
+	FAttributes* findAttributesByPath(const char8* path);
+	// The integer, float or text (a pointer owned by the entry) at the end of the path.
+	bool getValueByPath(const char8* path, FVariant& value);
 
 	// Replaces every object held in the tree by instance records and gives borrowed texts and
 	// buffers copies of their own; false at the first object that refuses to store itself.

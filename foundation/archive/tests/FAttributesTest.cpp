@@ -319,3 +319,26 @@ TEST(FAttributesTest, DetachingGivesOneInstanceAndReferencesForTheSameObject)
 	refusing->setObject("u", unstorable, FAttributes::kAdopt);
 	EXPECT_FALSE(refusing->detachObjects());
 }
+
+TEST(FAttributesTest, PathsLeadThroughNestedSetsAndSubLists)
+{
+	auto set = makeSet();
+	auto* settings = new FAttributes;
+	auto* window = new FAttributes;
+	window->setInt("width", 640);
+	settings->setObject("Window", window, FAttributes::kAdopt);
+	set->setObject("Settings", settings, FAttributes::kAdopt);
+	auto* track = new FAttributes;
+	track->setString8("name", "Bass");
+	set->addAttributes("Tracks", new FAttributes);
+	set->addAttributes("Tracks", track);
+
+	EXPECT_EQ(set->findAttributesByPath("Settings|Window"), window);
+	EXPECT_EQ(set->findAttributesByPath("Settings|Door"), nullptr);
+	FVariant value;
+	EXPECT_TRUE(set->getValueByPath("Settings|Window|width", value));
+	EXPECT_EQ(value.getInt(), 640);
+	EXPECT_TRUE(set->getValueByPath("Tracks|name", value));
+	EXPECT_STREQ(value.getString8(), "Bass");
+	EXPECT_FALSE(set->getValueByPath("Settings|Window", value));
+}
