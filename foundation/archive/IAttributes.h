@@ -32,3 +32,18 @@ public:
 };
 
 } // namespace Morvellan
+
+namespace Morvellan {
+
+// The attribute set as components see it: IAttributes plus walking the entries by index.
+class IAttributes2 : public IAttributes
+{
+public:
+	static constexpr FUID iid{0x1382126A, 0xFECA4871, 0x97D52A45, 0xB042AE99};
+
+	virtual int32 countAttributes() = 0;
+	// The entry's name, owned by the entry; null outside the range.
+	virtual const char8* getAttributeName(int32 index) = 0;
+};
+
+} // namespace Morvellan

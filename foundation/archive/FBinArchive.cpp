@@ -1,0 +1,555 @@
+// Writing and reading the binary attribute layout. Reads trust nothing they find: a short read fails,
+// and counts are checked against the bytes the stream still holds before anything is made for them.
+#include "foundation/archive/FBinArchive.h"
+
+#include "foundation/archive/ArchiveErrorHook.h"
+#include "foundation/archive/ArchiveObjectTables.h"
+#include "foundation/archive/FAttrList.h"
+#include "foundation/archive/FXmlObject.h"
+#include "foundation/base/ClassFactory.h"
+#include "foundation/base/CmBuffer.h"
+#include "foundation/base/MetaClass.h"
+#include "foundation/base/StreamBytesLeft.h"
+#include "foundation/base/String.h"
+#include "foundation/base/StringArchiveForm.h"
+#include "foundation/path/FArchive.h"
+#include "foundation/stream/FMemoryStream.h"
+#include "foundation/stream/FStream.h"
+
+namespace Morvellan {
+
+namespace {
+
+enum : uint16
+{
+	kTypeInteger = 1,
+	kTypeObject = 2,
+	kTypeFloat = 4,
+	kTypeText = 8
+};
+
+// Depth of nested reads, undone on every way out.
+class DepthGuard
+{
+public:
+	explicit DepthGuard(int32& depth) : depth(depth) { ++depth; }
+	~DepthGuard() { --depth; }
+	DepthGuard(const DepthGuard&) = delete;
+	DepthGuard& operator=(const DepthGuard&) = delete;
+
+private:
+	int32& depth;
+};
+
+} // namespace
+
+FBinArchive::FBinArchive(FStream* stream, int32 mode, FArchive* objectArchive)
+    : FAttributeArchiveBase(stream, mode), objectArchive(objectArchive)
+{
+}
+
+FStreamer& FBinArchive::streamer() const
+{
+	return *stream;
+}
+
+// ---- writing
+
+bool FBinArchive::writeAttributeList(FAttributes& attributes)
+{
+	ArchiveWrittenObjects written;
+	return writeAttributes(attributes, written);
+}
+
+bool FBinArchive::writeAttributes(FAttributes& attributes, ArchiveWrittenObjects& written)
+{
+	if (!stream)
+		return false;
+	FStreamer& out = streamer();
+	int32 count = attributes.countAttributes();
+	if (!out.writeInt32(count))
+		return false;
+	for (int32 i = 0; i < count; ++i)
+	{
+		FStringIDAttribute* entry = attributes.entryAt(i);
+		if (!entry)
+			return false;
+		uint16 type = entry->getFlags() & FAttributeValue::kKindMask;
+		if (!writeStringData8(out, entry->getKey(), -1) || !out.writeUInt16(type))
+			return false;
+		bool entryWritten = true;
+		switch (type)
+		{
+		case kTypeInteger:
+			entryWritten = out.writeInt64(entry->getInt());
+			break;
+		case kTypeFloat:
+			entryWritten = out.writeDouble(entry->getFloat());
+			break;
+		case kTypeText:
+			entryWritten = entry->isWideText() ? writeStringData16(out, entry->getString16(), -1)
+			                               : writeStringData8(out, entry->getString8(), -1);
+			break;
+		case kTypeObject:
+			entryWritten = writeObjectValue(entry->getObjectValue(), written);
+			break;
+		default:
+			break;
+		}
+		if (!entryWritten)
+			return false;
+	}
+	return true;
+}
+
+bool FBinArchive::writeObjectValue(CmObject* object, ArchiveWrittenObjects& written)
+{
+	FStreamer& out = streamer();
+	if (object && object->isTypeOf("FAttributes", true))
+		return out.writeUInt16(kCodeAttributes) && writeAttributes(*static_cast<FAttributes*>(object), written);
+
+	if (auto* list = dynamic_cast<FAttrList*>(object))
+	{
+		list->readPosition = 0;
+		int32 count = list->getCount();
+		bool ok = true;
+		if (auto* objects = dynamic_cast<FObjectList*>(list))
+		{
+			ok = out.writeUInt16(kCodeRecordList) && out.writeInt32(count);
+			for (int32 i = 0; ok && i < count; ++i)
+				ok = writeObjectOrReference(objects->items.at(i), written);
+		}
+		else if (auto* subList = dynamic_cast<FSubList*>(list))
+		{
+			ok = out.writeUInt16(kCodeSubList) && out.writeInt32(count);
+			for (int32 i = 0; ok && i < count; ++i)
+			{
+				FAttributes* nested = subList->at(i);
+				ok = nested ? writeAttributes(*nested, written) : out.writeInt32(0);
+			}
+		}
+		else if (auto* ints = dynamic_cast<FIntList*>(list))
+		{
+			ok = out.writeUInt16(kCodeIntList) && out.writeInt32(count);
+			for (int32 i = 0; ok && i < count; ++i)
+				ok = out.writeInt64(ints->values.at(i));
+		}
+		else if (auto* floats = dynamic_cast<FFloatList*>(list))
+		{
+			ok = out.writeUInt16(kCodeFloatList) && out.writeInt32(count);
+			for (int32 i = 0; ok && i < count; ++i)
+				ok = out.writeDouble(floats->values.at(i));
+		}
+		else if (auto* texts = dynamic_cast<FStringList*>(list))
+		{
+			ok = out.writeUInt16(kCodeStringList) && out.writeInt32(count);
+			for (int32 i = 0; ok && i < count; ++i)
+				ok = writeStringData16(out, texts->at(i), -1);
+		}
+		list->readPosition = 0;
+		return ok;
+	}
+
+	if (object && (object->isTypeOf("CmBuffer", true) || object->isTypeOf("FAttrBuffer", true) ||
+	               object->isTypeOf("FMemoryStream", true)))
+	{
+		const void* bytes = nullptr;
+		int64 size = 0;
+		if (object->isTypeOf("CmBuffer", true))
+		{
+			bytes = static_cast<CmBuffer*>(object)->getData();
+			size = static_cast<CmBuffer*>(object)->getFillSize();
+		}
+		else if (object->isTypeOf("FAttrBuffer", true))
+		{
+			bytes = static_cast<FAttrBuffer*>(object)->data;
+			size = static_cast<FAttrBuffer*>(object)->size;
+		}
+		else
+		{
+			bytes = static_cast<FMemoryStream*>(object)->getData();
+			size = static_cast<FMemoryStream*>(object)->getSize();
+		}
+		if (size < 0 || size > INT32_MAX || (!bytes && size > 0))
+			return false;
+		return out.writeUInt16(kCodeBinary) && out.writeInt32(static_cast<int32>(size)) &&
+		       (size == 0 || out.writeRaw(bytes, size) == size);
+	}
+
+	return writeObjectOrReference(object, written);
+}
+
+bool FBinArchive::writeObjectOrReference(CmObject* object, ArchiveWrittenObjects& written)
+{
+	FStreamer& out = streamer();
+	CmObject* identity = ArchiveWrittenObjects::identityOf(object);
+	if (!identity)
+		return out.writeUInt16(kCodeReference) && out.writeUInt64(0);
+	if (uint64 id = written.idOf(identity))
+		return out.writeUInt16(kCodeReference) && out.writeUInt64(id);
+	return out.writeUInt16(kCodeInstance) && writeObjectRecord(object, written);
+}
+
+bool FBinArchive::writeObjectRecord(CmObject* object, ArchiveWrittenObjects& written)
+{
+	CmObject* identity = ArchiveWrittenObjects::identityOf(object);
+	if (!identity)
+		return false;
+	uint64 id = written.enter(identity);
+	FStreamer& out = streamer();
+
+	CmObject* target = object->isTypeOf("FXmlReference", true) ? static_cast<FXmlReference*>(object)->getTarget() : object;
+	if (target->isTypeOf("FXmlInstance", true))
+	{
+		auto* instance = static_cast<FXmlInstance*>(target);
+		if (!instance->getMadeObject())
+		{
+			if (FAttributes* stored = instance->getAttributes())
+				return writeStringData8(out, instance->getClassName(), -1) && out.writeUInt64(id) &&
+				       writeAttributes(*stored, written);
+		}
+		// No stored attributes: the record is written as the object it makes.
+		target = instance->getObject();
+		if (!target)
+			return false;
+	}
+
+	auto* stored = new FAttributes;
+	bool ok = target->storeAttributes(*stored) && writeStringData8(out, archiveClassName(target), -1) &&
+	          out.writeUInt64(id) && writeAttributes(*stored, written);
+	stored->release();
+	return ok;
+}
+
+// ---- reading
+
+bool FBinArchive::countFits(int32 count, int64 itemSize)
+{
+	if (count < 0)
+		return false;
+	int64 left = streamBytesLeft(streamer());
+	return left < 0 || static_cast<int64>(count) * itemSize <= left;
+}
+
+bool FBinArchive::readAttributeList(FAttributes& target)
+{
+	ArchiveReadObjects read;
+	if (!readAttributes(target, read))
+		return false;
+	read.resolveReferences();
+	return true;
+}
+
+bool FBinArchive::readAttributes(FAttributes& target, ArchiveReadObjects& read)
+{
+	if (!stream || depth >= kMaxNestingDepth)
+		return false;
+	DepthGuard guard(depth);
+	FStreamer& in = streamer();
+	int32 count = 0;
+	// An entry takes at least a name length and a type.
+	if (!in.readInt32(count) || !countFits(count, 6))
+		return false;
+	for (int32 i = 0; i < count; ++i)
+	{
+		String name;
+		uint16 type = 0;
+		if (!readStringData(name, in) || !in.readUInt16(type))
+			return false;
+		const char8* key = name.narrowText();
+		switch (type)
+		{
+		case kTypeInteger:
+		{
+			int64 value = 0;
+			if (!in.readInt64(value))
+				return false;
+			target.appendEntry(key)->setInt(value);
+			break;
+		}
+		case kTypeFloat:
+		{
+			double value = 0;
+			if (!in.readDouble(value))
+				return false;
+			target.appendEntry(key)->setFloat(value);
+			break;
+		}
+		case kTypeText:
+		{
+			String text;
+			if (!readStringData(text, in))
+				return false;
+			if (text.length() == 0)
+				break;
+			if (text.isWide())
+				target.appendEntry(key)->setString16(text.wideText(), false);
+			else
+				target.appendEntry(key)->setString8(text.narrowText(), false);
+			break;
+		}
+		case kTypeObject:
+			if (!readObjectEntry(target, key, read))
+				return false;
+			break;
+		default:
+			break;
+		}
+	}
+	return true;
+}
+
+bool FBinArchive::readNestedAttributes(FAttributes& target, ArchiveReadObjects& read)
+{
+	return readAttributes(target, read);
+}
+
+FXmlInstance* FBinArchive::readObjectRecord(ArchiveReadObjects& read)
+{
+	FStreamer& in = streamer();
+	String className;
+	uint64 id = 0;
+	if (!readStringData(className, in) || !in.readUInt64(id))
+		return nullptr;
+	auto* attributes = new FAttributes;
+	if (!readAttributes(*attributes, read))
+	{
+		attributes->release();
+		return nullptr;
+	}
+	auto* instance = new FXmlInstance(id, className.narrowText(), attributes);
+	read.addInstance(instance);
+	return instance;
+}
+
+bool FBinArchive::readNamedObject(CmObject*& object, ArchiveReadObjects& read)
+{
+	object = nullptr;
+	String className;
+	if (!readStringData(className, streamer()))
+		return false;
+	auto* attributes = new FAttributes;
+	if (!readAttributes(*attributes, read))
+	{
+		attributes->release();
+		return false;
+	}
+	const char8* name = className.narrowText();
+	FUnknown* made = ClassFactory::instance()->createInstance(name);
+	FObject* behind = made ? FObject::objectFromUnknown(made) : nullptr;
+	if (behind && behind->isTypeOf("CmObject", true))
+	{
+		object = static_cast<CmObject*>(behind);
+		if (!object->restoreAttributes(*attributes))
+		{
+			object->release();
+			object = nullptr;
+		}
+	}
+	else
+	{
+		if (made)
+			made->release();
+		reportArchiveError(kErrorUnknownClass, name);
+	}
+	attributes->release();
+	return true;
+}
+
+bool FBinArchive::readLegacyObject(CmObject*& object)
+{
+	object = nullptr;
+	if (!objectArchive)
+		return false;
+	object = objectArchive->readObject(nullptr);
+	return object || objectArchive->checkError() != kErrorFatal;
+}
+
+bool FBinArchive::readObjectEntry(FAttributes& target, const char8* name, ArchiveReadObjects& read)
+{
+	FStreamer& in = streamer();
+	uint16 code = 0;
+	if (!in.readUInt16(code))
+		return false;
+	auto append = [&](CmObject* object) { target.appendEntry(name)->setObject(object, FAttributeValue::kOwned); };
+	int32 count = 0;
+	switch (code)
+	{
+	case kCodeIntList:
+	case kCodeFloatList:
+		if (!in.readInt32(count) || !countFits(count, 8))
+			return false;
+		for (int32 i = 0; i < count; ++i)
+		{
+			if (code == kCodeIntList)
+			{
+				int64 value = 0;
+				if (!in.readInt64(value))
+					return false;
+				target.addInt(name, value);
+			}
+			else
+			{
+				double value = 0;
+				if (!in.readDouble(value))
+					return false;
+				target.addFloat(name, value);
+			}
+		}
+		return true;
+	case kCodeStringList:
+	case kCodeStringListUtf8:
+	{
+		if (!in.readInt32(count) || !countFits(count, 4))
+			return false;
+		auto* list = new FStringList;
+		list->ownsTexts = true;
+		append(list);
+		for (int32 i = 0; i < count; ++i)
+		{
+			String text;
+			if (!readStringData(text, in))
+				return false;
+			if (!text.isWide())
+			{
+				if (text.length() == 0)
+					text.assignWide(u"");
+				else
+					text.convertToWide(code == kCodeStringListUtf8 ? 65001 : 0);
+			}
+			list->append(text.wideText(), true, true);
+		}
+		return true;
+	}
+	case kCodeSubList:
+	{
+		if (!in.readInt32(count) || !countFits(count, 4))
+			return false;
+		auto* list = new FSubList;
+		append(list);
+		for (int32 i = 0; i < count; ++i)
+		{
+			auto* nested = new FAttributes;
+			list->items.add(nested);
+			if (!readNestedAttributes(*nested, read))
+				return false;
+		}
+		return true;
+	}
+	case kCodeAttributes:
+	{
+		auto* nested = new FAttributes;
+		// A nested set that cannot be read leaves the stream at an unknown place: the read ends.
+		if (!readNestedAttributes(*nested, read))
+		{
+			nested->release();
+			return false;
+		}
+		target.setObject(name, nested, FAttributes::kAdopt);
+		return true;
+	}
+	case kCodeBinary:
+	{
+		if (!in.readInt32(count) || !countFits(count, 1))
+			return false;
+		auto* bytes = new FMemoryStream;
+		bool copied = count == 0 || bytes->copyFrom(*stream, static_cast<uint32>(count));
+		bytes->rewind();
+		if (!copied)
+		{
+			bytes->release();
+			return false;
+		}
+		append(bytes);
+		return true;
+	}
+	case kCodeInstance:
+	{
+		FXmlInstance* instance = readObjectRecord(read);
+		if (!instance)
+			return false;
+		append(instance);
+		return true;
+	}
+	case kCodeReference:
+	{
+		uint64 id = 0;
+		if (!in.readUInt64(id))
+			return false;
+		auto* reference = new FXmlReference(id);
+		read.addPendingReference(reference);
+		append(reference);
+		return true;
+	}
+	case kCodeRecordList:
+	{
+		if (!in.readInt32(count) || !countFits(count, 2))
+			return false;
+		auto* list = new FObjectList(true);
+		append(list);
+		for (int32 i = 0; i < count; ++i)
+		{
+			uint16 itemCode = 0;
+			if (!in.readUInt16(itemCode))
+				return false;
+			if (itemCode == kCodeInstance)
+			{
+				FXmlInstance* instance = readObjectRecord(read);
+				if (!instance)
+					return false;
+				list->items.add(instance);
+			}
+			else if (itemCode == kCodeReference)
+			{
+				uint64 id = 0;
+				if (!in.readUInt64(id))
+					return false;
+				auto* reference = new FXmlReference(id);
+				read.addPendingReference(reference);
+				list->items.add(reference);
+			}
+		}
+		return true;
+	}
+	case kCodeNamedObjects:
+	case kCodeObjects:
+	{
+		if (!in.readInt32(count) || !countFits(count, 4))
+			return false;
+		auto* list = new FObjectList(true);
+		append(list);
+		for (int32 i = 0; i < count; ++i)
+		{
+			CmObject* object = nullptr;
+			bool ok = code == kCodeObjects ? readLegacyObject(object) : readNamedObject(object, read);
+			if (!ok)
+				return false;
+			if (object)
+				list->items.add(object);
+		}
+		return true;
+	}
+	case kCodeNamedObject:
+	{
+		CmObject* object = nullptr;
+		if (!readNamedObject(object, read))
+			return false;
+		if (object)
+			append(object);
+		return true;
+	}
+	case kCodeObject:
+	{
+		CmObject* object = nullptr;
+		if (!readLegacyObject(object))
+			return false;
+		if (object)
+			target.setObject(name, object, FAttributes::kAdopt);
+		return true;
+	}
+	default:
+		return true;
+	}
+}
+
+} // namespace Morvellan
