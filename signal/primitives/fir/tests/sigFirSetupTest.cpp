@@ -114,8 +114,12 @@ TEST_P(SigFirSetup, DirectOnlySpecWritesHeaderAndTapsTableOnly)
 		const uint8_t* base = firAlignUp64(block.data());
 		const size_t used = size_t(base - block.data()) + kFirHeaderBytes + size_t(32 * ((taps + 16) & ~7));
 		for (size_t i = 0; i < block.size(); ++i)
+		{
 			if (i < size_t(base - block.data()) || i >= used)
+			{
 				ASSERT_EQ(block[i], 0xA5) << "byte " << i << " of a " << taps << "-tap spec";
+			}
+		}
 		EXPECT_EQ(reinterpret_cast<const FirSpecF32*>(base)->algorithm, FirAlgDirect);
 	}
 }
