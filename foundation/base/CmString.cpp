@@ -1,6 +1,7 @@
 // The persistent string's comparisons, binary form, interface faces and registrations.
 #include "foundation/base/CmString.h"
 
+#include "foundation/base/CmContainer.h"
 #include "foundation/base/StringArchiveForm.h"
 
 namespace Morvellan {
@@ -117,6 +118,55 @@ void CmString::take(void* buffer, bool isWide)
 bool CmString::isWideString() const
 {
 	return isWide();
+}
+
+namespace {
+
+// The separator is searched in the working string's own width; both forms share the rest.
+template <typename Char>
+int32 splitWorkingString(String& rest, CmContainer& container, Char separator, bool trim, bool skipEmptyLast)
+{
+	container.setOwnership(CmContainer::kOwned);
+	auto addPiece = [&container](CmString* piece) {
+		if (!container.add(piece))
+			piece->release();
+	};
+	for (;;)
+	{
+		const int32 index = sizeof(Char) == 1 ? rest.findNextChar8(0, static_cast<char8>(separator))
+		                                      : rest.findNextChar16(0, static_cast<char16>(separator));
+		if (index < 0)
+			break;
+		auto* piece = new CmString(rest, index);
+		if (trim)
+			piece->trim(0);
+		if (piece->length() > 0)
+			addPiece(piece);
+		else
+			piece->release();
+		rest.remove(0, index + 1);
+	}
+	if (trim)
+		rest.trim(0);
+	if (rest.length() > 0 || !skipEmptyLast)
+		addPiece(new CmString(rest));
+	return container.total();
+}
+
+} // namespace
+
+int32 CmString::splitToList(const char16* text, CmContainer& container, char16 separator, bool trim,
+                            bool skipEmptyLast)
+{
+	String rest(text);
+	return splitWorkingString(rest, container, separator, trim, skipEmptyLast);
+}
+
+int32 CmString::splitToList(const char8* text, CmContainer& container, char8 separator, bool trim,
+                            bool skipEmptyLast)
+{
+	String rest(text);
+	return splitWorkingString(rest, container, separator, trim, skipEmptyLast);
 }
 
 } // namespace Morvellan

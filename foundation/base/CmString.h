@@ -8,6 +8,7 @@
 
 namespace Morvellan {
 
+class CmContainer;
 class FVariant;
 
 class CmString : public CmObject, public FString, public IStringResult, public IString
@@ -47,6 +48,14 @@ public:
 	const char16* getText16() override;
 	void take(void* buffer, bool isWide) override;
 	bool isWideString() const override;
+
+	// Cuts text at every separator into new CmStrings added to container, which becomes owning.
+	// Empty pieces are dropped, except an empty last piece when skipEmptyLast is false; with trim,
+	// white space is cut from both ends of every piece. Answers the container's total.
+	static int32 splitToList(const char16* text, CmContainer& container, char16 separator, bool trim,
+	                         bool skipEmptyLast);
+	static int32 splitToList(const char8* text, CmContainer& container, char8 separator, bool trim,
+	                         bool skipEmptyLast);
 
 	using ConstString::compare;
 	using String::isEqual;

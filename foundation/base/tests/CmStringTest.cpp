@@ -3,6 +3,7 @@
 #include "foundation/base/CmString.h"
 
 #include "foundation/base/ClassFactory.h"
+#include "foundation/base/CmArray.h"
 #include "foundation/base/FStreamer.h"
 #include "foundation/base/StringArchiveForm.h"
 
@@ -235,4 +236,59 @@ TEST(CmStringTest, InterfacesAndRegistrations)
 	ASSERT_NE(behind, nullptr);
 	EXPECT_STREQ(behind->className(), "CmString");
 	byId->release();
+}
+
+namespace {
+
+std::vector<std::string> pieces(CmArray& list)
+{
+	std::vector<std::string> texts;
+	for (int32 i = 0; i < list.total(); ++i)
+	{
+		auto* piece = static_cast<CmString*>(list.at(i));
+		const char8* text = piece->narrowText();
+		texts.push_back(text ? text : "");
+	}
+	return texts;
+}
+
+} // namespace
+
+TEST(CmStringSplitTest, EmptyPiecesAreDroppedExceptAKeptEmptyLast)
+{
+	struct Case
+	{
+		const char8* text;
+		bool trim;
+		bool skipEmptyLast;
+		std::vector<std::string> expected;
+	};
+	const Case cases[] = {
+	    {",a,,b,", false, true, {"a", "b"}},
+	    {",a,,b,", false, false, {"a", "b", ""}},
+	    {" a , b ", true, true, {"a", "b"}},
+	    {" a , b ", false, true, {" a ", " b "}},
+	    {"", false, false, {""}},
+	    {"", false, true, {}},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.text);
+		for (bool wide : {false, true})
+		{
+			CmArray list;
+			int32 total;
+			if (wide)
+			{
+				String text(c.text);
+				text.convertToWide();
+				total = CmString::splitToList(text.wideText(), list, u',', c.trim, c.skipEmptyLast);
+			}
+			else
+				total = CmString::splitToList(c.text, list, ',', c.trim, c.skipEmptyLast);
+			EXPECT_EQ(total, static_cast<int32>(c.expected.size()));
+			EXPECT_EQ(list.getOwnership(), CmContainer::kOwned);
+			EXPECT_EQ(pieces(list), c.expected);
+		}
+	}
 }
