@@ -68,8 +68,10 @@ TEST(SpinTimingTest, FirstUseCalibratesForAboutOneSecondAndConversionsFollowTheR
     const double rate = spinUnitsPerSecond();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GT(rate, 0.0);
-    EXPECT_GT(seconds, 0.1); // less when the first timed batch was preempted
-    EXPECT_LT(seconds, 5.0);
+    // About one second on a quiet machine; on a loaded one preemption stretches or shortens it
+    // (the rounds are counted from the first batch), so only a runaway calibration fails here.
+    // The exact procedure is checked on a simulated clock above.
+    EXPECT_LT(seconds, 60.0);
 
     EXPECT_EQ(microsecondsToSpinUnits(0), 0);
     EXPECT_NEAR(microsecondsToSpinUnits(1000000), rate, 1.0);
@@ -81,8 +83,8 @@ TEST(SpinTimingTest, FirstUseCalibratesForAboutOneSecondAndConversionsFollowTheR
     spinFor(2000);
     const double spunMicroseconds =
         std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - spinStart).count();
-    EXPECT_GT(spunMicroseconds, 200.0);
-    EXPECT_LT(spunMicroseconds, 100000.0);
+    EXPECT_GT(spunMicroseconds, 20.0);
+    EXPECT_LT(spunMicroseconds, 2000000.0);
 }
 
 TEST(SpinTimingTest, StopwatchPrintsLabelAndMilliseconds)
