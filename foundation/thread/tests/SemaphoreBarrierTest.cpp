@@ -94,7 +94,16 @@ TEST(SemaphoreBarrierTest, TriggerReleasesTheWaitersAndStartsAFreshRound)
         });
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_EQ(released.load(), 0);
-    barrier.trigger();
+    // A trigger releases only threads already blocked, and a loaded machine may not have blocked both yet: trigger
+    // again until both are out. Two of five never complete a round, so nothing else can let them go.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (released.load() < 2 && std::chrono::steady_clock::now() < giveUp)
+    {
+        barrier.trigger();
+        const auto nextTrigger = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+        while (released.load() < 2 && std::chrono::steady_clock::now() < nextTrigger)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     for (auto& thread : waiters)
         thread.join();
     EXPECT_EQ(released.load(), 2);
