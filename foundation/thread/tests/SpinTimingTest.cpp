@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 using namespace Morvellan::Thread;
@@ -30,6 +31,13 @@ void simulatedSpin(int64_t units)
 int64_t frozenClock()
 {
     return 42;
+}
+
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 } // namespace
@@ -64,25 +72,29 @@ TEST(SpinTimingTest, CalibrationOnAClockThatNeverMovesGivesNoRate)
 
 TEST(SpinTimingTest, FirstUseCalibratesForAboutOneSecondAndConversionsFollowTheRate)
 {
+    // The lower bound uses the wall clock, the upper bound this thread's processor time: a loaded machine stretches
+    // the wall-clock time of the spinning, never the processor time it takes.
     const auto start = std::chrono::steady_clock::now();
+    const double startCpu = threadCpuSeconds();
     const double rate = spinUnitsPerSecond();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpuSeconds = threadCpuSeconds() - startCpu;
     EXPECT_GT(rate, 0.0);
     EXPECT_GT(seconds, 0.1); // less when the first timed batch was preempted
-    EXPECT_LT(seconds, 5.0);
+    EXPECT_LT(cpuSeconds, 5.0);
 
     EXPECT_EQ(microsecondsToSpinUnits(0), 0);
     EXPECT_NEAR(microsecondsToSpinUnits(1000000), rate, 1.0);
     EXPECT_NEAR(microsecondsToSpinUnits(-250), -rate / 4000.0, 1.0);
 
-    // Spinning for 2 ms takes that order of time; preemption during calibration makes the rate look lower, so the
-    // bounds are loose.
-    const auto spinStart = std::chrono::steady_clock::now();
+    // Spinning for 2 ms takes 2 ms at the rate calibration saw: preemption during calibration makes the rate look
+    // lower, by the share of the wall-clock time the calibration did not get the processor, and the spin shorter.
+    const double spinStartCpu = threadCpuSeconds();
     spinFor(2000);
-    const double spunMicroseconds =
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - spinStart).count();
-    EXPECT_GT(spunMicroseconds, 200.0);
-    EXPECT_LT(spunMicroseconds, 100000.0);
+    const double spunCpuMicroseconds = (threadCpuSeconds() - spinStartCpu) * 1e6;
+    const double expectedCpuMicroseconds = 2000.0 * cpuSeconds / seconds;
+    EXPECT_GT(spunCpuMicroseconds, expectedCpuMicroseconds / 4);
+    EXPECT_LT(spunCpuMicroseconds, expectedCpuMicroseconds * 4);
 }
 
 TEST(SpinTimingTest, StopwatchPrintsLabelAndMilliseconds)
