@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <sstream>
 #include <string>
+#include <sys/resource.h>
 
 using namespace Morvellan::Thread;
 
@@ -31,6 +35,14 @@ void simulatedSpin(int64_t units)
 int64_t frozenClock()
 {
     return 42;
+}
+
+// Times this thread lost the processor without giving it up.
+long threadPreemptions()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nivcsw;
 }
 
 double threadCpuSeconds()
@@ -70,22 +82,36 @@ TEST(SpinTimingTest, CalibrationOnAClockThatNeverMovesGivesNoRate)
     EXPECT_EQ(measureSpinUnitsPerSecond(frozenClock, simulatedSpin), 0.0);
 }
 
-TEST(SpinTimingTest, FirstUseCalibratesForAboutOneSecondAndConversionsFollowTheRate)
+namespace {
+
+// Calibrates on first use and checks what follows; answers a description of every check that failed.
+std::string firstUseFailures()
 {
+    std::ostringstream failures;
     // The lower bound uses the wall clock, the upper bound this thread's processor time: a loaded machine stretches
     // the wall-clock time of the spinning, never the processor time it takes.
+    const long startPreemptions = threadPreemptions();
     const auto start = std::chrono::steady_clock::now();
     const double startCpu = threadCpuSeconds();
     const double rate = spinUnitsPerSecond();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double cpuSeconds = threadCpuSeconds() - startCpu;
-    EXPECT_GT(rate, 0.0);
-    EXPECT_GT(seconds, 0.1); // less when the first timed batch was preempted
-    EXPECT_LT(cpuSeconds, 5.0);
+    const long preemptions = threadPreemptions() - startPreemptions;
+    if (!(rate > 0.0))
+        failures << "rate " << rate << "\n";
+    // A preempted first batch looks slow and shortens the calibration by as much; only a calibration that kept the
+    // processor throughout must have lasted about a second.
+    if (preemptions == 0 && !(seconds > 0.1))
+        failures << "calibration took " << seconds << " s without being preempted\n";
+    if (!(cpuSeconds < 5.0))
+        failures << "calibration spun " << cpuSeconds << " s of processor time\n";
 
-    EXPECT_EQ(microsecondsToSpinUnits(0), 0);
-    EXPECT_NEAR(microsecondsToSpinUnits(1000000), rate, 1.0);
-    EXPECT_NEAR(microsecondsToSpinUnits(-250), -rate / 4000.0, 1.0);
+    if (microsecondsToSpinUnits(0) != 0)
+        failures << "0 us gives " << microsecondsToSpinUnits(0) << " units\n";
+    if (std::abs(microsecondsToSpinUnits(1000000) - rate) > 1.0)
+        failures << "1 s gives " << microsecondsToSpinUnits(1000000) << " units at rate " << rate << "\n";
+    if (std::abs(microsecondsToSpinUnits(-250) + rate / 4000.0) > 1.0)
+        failures << "-250 us gives " << microsecondsToSpinUnits(-250) << " units at rate " << rate << "\n";
 
     // Spinning for 2 ms takes 2 ms at the rate calibration saw: preemption during calibration makes the rate look
     // lower, by the share of the wall-clock time the calibration did not get the processor, and the spin shorter.
@@ -93,8 +119,25 @@ TEST(SpinTimingTest, FirstUseCalibratesForAboutOneSecondAndConversionsFollowTheR
     spinFor(2000);
     const double spunCpuMicroseconds = (threadCpuSeconds() - spinStartCpu) * 1e6;
     const double expectedCpuMicroseconds = 2000.0 * cpuSeconds / seconds;
-    EXPECT_GT(spunCpuMicroseconds, expectedCpuMicroseconds / 4);
-    EXPECT_LT(spunCpuMicroseconds, expectedCpuMicroseconds * 4);
+    if (!(spunCpuMicroseconds > expectedCpuMicroseconds / 4 && spunCpuMicroseconds < expectedCpuMicroseconds * 4))
+        failures << "spinning 2 ms took " << spunCpuMicroseconds << " us of processor time, expected about "
+                 << expectedCpuMicroseconds << "\n";
+    return failures.str();
+}
+
+} // namespace
+
+TEST(SpinTimingTest, FirstUseCalibratesForAboutOneSecondAndConversionsFollowTheRate)
+{
+    // The rate is measured once per process and other tests may have used it already: first use needs a fresh one.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string failures = firstUseFailures();
+            std::fputs(failures.c_str(), stderr);
+            std::exit(failures.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(SpinTimingTest, StopwatchPrintsLabelAndMilliseconds)
