@@ -113,15 +113,15 @@ std::string firstUseFailures()
     if (std::abs(microsecondsToSpinUnits(-250) + rate / 4000.0) > 1.0)
         failures << "-250 us gives " << microsecondsToSpinUnits(-250) << " units at rate " << rate << "\n";
 
-    // Spinning for 2 ms takes 2 ms at the rate calibration saw: preemption during calibration makes the rate look
-    // lower, by the share of the wall-clock time the calibration did not get the processor, and the spin shorter.
+    // Spinning for 2 ms takes about 2 ms of processor time; preemption during calibration makes the rate look lower
+    // and the spin shorter, by at most the share of the calibration's wall-clock time spent off the processor.
     const double spinStartCpu = threadCpuSeconds();
     spinFor(2000);
     const double spunCpuMicroseconds = (threadCpuSeconds() - spinStartCpu) * 1e6;
-    const double expectedCpuMicroseconds = 2000.0 * cpuSeconds / seconds;
-    if (!(spunCpuMicroseconds > expectedCpuMicroseconds / 4 && spunCpuMicroseconds < expectedCpuMicroseconds * 4))
-        failures << "spinning 2 ms took " << spunCpuMicroseconds << " us of processor time, expected about "
-                 << expectedCpuMicroseconds << "\n";
+    const double shortestCpuMicroseconds = 2000.0 * cpuSeconds / seconds;
+    if (!(spunCpuMicroseconds > shortestCpuMicroseconds / 4 && spunCpuMicroseconds < 2000.0 * 4))
+        failures << "spinning 2 ms took " << spunCpuMicroseconds << " us of processor time, calibration had "
+                 << cpuSeconds << " s of it in " << seconds << " s\n";
     return failures.str();
 }
 
