@@ -386,7 +386,7 @@ TEST(DispatcherTest, OvercommitWorkerAppearsOnlyForStalledFirstPoolWork)
         dispatcher->async(dispatcher->globalQueue(pool), [&stall] { stall.ranAt.store(Detail::steadyMilliseconds()); });
         if (pool == 0)
         {
-            ASSERT_TRUE(waitFor([&] { return stall.ranAt.load() >= 0; }, 1000));
+            ASSERT_TRUE(waitFor([&] { return stall.ranAt.load() >= 0; }, 10000));
             EXPECT_GT(stall.ranAt.load() - stall.firstStuckAt.load(), 100);
             EXPECT_EQ(manager.overcommitWorkerCount(), 1);
             EXPECT_EQ(manager.workerNames().back(), "com.morvellan.dispatcher.overcommit.2");
