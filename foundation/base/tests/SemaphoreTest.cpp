@@ -1,6 +1,7 @@
 // Counting, timing out and signal-all of semaphores, and the remembered wake-up of the condition signal.
 #include "foundation/base/FConditionSignal.h"
 #include "foundation/base/Semaphore.h"
+#include "foundation/base/tests/BlockedThreads.h"
 
 #include <gtest/gtest.h>
 
@@ -114,13 +115,16 @@ TEST(FConditionSignalTest, SignalAllWakesEveryWaiter)
     FConditionSignal signal;
     signal.init();
     std::atomic<int> woken{0};
+    std::atomic<pid_t> ids[3] = {0, 0, 0};
     std::vector<std::thread> waiters;
     for (int i = 0; i < 3; ++i)
-        waiters.emplace_back([&] {
+        waiters.emplace_back([&, i] {
+            ids[i] = Morvellan::Testing::currentThreadId();
             if (signal.wait(5000))
                 woken++;
         });
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    // Only waiters already waiting share a signal-all; a fixed sleep may not get all three there on a loaded machine.
+    EXPECT_TRUE(Morvellan::Testing::waitUntilAsleep(ids));
     signal.signalAll();
     for (auto& waiter : waiters)
         waiter.join();

@@ -31,7 +31,7 @@ struct TickRecorder : ITimerCallback
 };
 
 // Pumps the main loop until done() or a generous limit, so a slow machine fails only on a real fault.
-bool pumpUntil(const std::function<bool()>& done, double limitSeconds = 2.0)
+bool pumpUntil(const std::function<bool()>& done, double limitSeconds = 10.0)
 {
 	const double end = MainLoop::now() + limitSeconds;
 	while (!done() && MainLoop::now() < end)
@@ -122,7 +122,10 @@ TEST(TimerTest, NestedLoopInsideATickRunsOtherTimersButNotTheSameOneAgain)
 	outer.action = [&](Timer*) {
 		if (outer.ticks() != 1)
 			return;
-		MainLoop::instance().runFor(80);
+		// At least 80 ms (several outer intervals) and until the inner timer has ticked: a loaded machine may give a
+		// fixed 80 ms too few pumps for that.
+		const double end = MainLoop::now() + 0.08;
+		pumpUntil([&] { return inner.ticks() >= 3 && MainLoop::now() >= end; }, 10.0);
 		innerTicksInNestedLoop = inner.ticks();
 		outerTicksInNestedLoop = outer.ticks();
 	};
@@ -154,8 +157,9 @@ TEST(TimeBaseTest, MillisecondClocksAdvanceTogether)
 	const uint64 system = systemTimeMilliseconds();
 	const uint32 sinceStart = millisecondsSinceStart();
 	sleepMs(25);
-	const uint64 systemLater = systemTimeMilliseconds();
+	// Read in reverse, so that the second clock's interval lies inside the first's whatever the preemption.
 	const uint32 sinceStartLater = millisecondsSinceStart();
+	const uint64 systemLater = systemTimeMilliseconds();
 	EXPECT_GE(systemLater - system, 25u);
 	EXPECT_LT(systemLater - system, 1000u);
 	EXPECT_GE(sinceStartLater - sinceStart, 24u);

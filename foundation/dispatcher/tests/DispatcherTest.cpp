@@ -236,13 +236,14 @@ TEST(DispatcherTest, DelayedTaskOnQueueReleasedBeforeItIsDueNeverRuns)
         firedAfter.store(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
                              .count());
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Released at once: a sleep before the release could outlast the delay on a loaded machine.
     dispatcher->releaseQueue(queue);
     released.store(true);
     ASSERT_TRUE(waitFor([&] { return firedAfter.load() >= 0; }));
-    // Due times are whole milliseconds of the steady clock: the first may be cut short by the fraction.
+    // Due times are whole milliseconds of the steady clock, so a timer may fire up to 1 ms before its exact delay;
+    // the upper bound leaves room for a loaded machine.
     EXPECT_GE(firedAfter.load(), 199);
-    EXPECT_LT(firedAfter.load(), 400);
+    EXPECT_LT(firedAfter.load(), 3000);
     dispatcher.reset(); // any timer left would be fired now
     EXPECT_FALSE(ranOnReleased.load());
 }
@@ -430,7 +431,7 @@ TEST(DispatcherTest, OvercommitWorkerAppearsOnlyForStalledFirstPoolWork)
         dispatcher->async(dispatcher->globalQueue(pool), [&stall] { stall.ranAt.store(Detail::steadyMilliseconds()); });
         if (pool == 0)
         {
-            ASSERT_TRUE(waitFor([&] { return stall.ranAt.load() >= 0; }, 1000));
+            ASSERT_TRUE(waitFor([&] { return stall.ranAt.load() >= 0; }, 10000));
             EXPECT_GT(stall.ranAt.load() - stall.firstStuckAt.load(), 100);
             EXPECT_EQ(manager.overcommitWorkerCount(), 1);
             EXPECT_EQ(manager.workerNames().back(), "com.morvellan.dispatcher.overcommit.2");

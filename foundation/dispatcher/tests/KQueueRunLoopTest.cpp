@@ -104,14 +104,14 @@ TEST(KQueueRunLoop, RunThatHandlesEventsWaitsOutItsLimit)
     ASSERT_GT(child.pid, 0);
     CallCounter exits;
     ASSERT_NE(loop->addProcessExitMonitor(static_cast<uint64_t>(child.pid), [&] { exits.add(); }), 0u);
-    std::thread exiter([&] {
-        std::this_thread::sleep_for(milliseconds(30));
-        child.exit();
-    });
+    // The exit is made certain before the run (the child is left a zombie): an exit timed to land inside the run
+    // may land after it on a loaded machine.
+    child.exit();
+    siginfo_t info{};
+    ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(child.pid), &info, WEXITED | WNOWAIT), 0);
     const auto start = steady_clock::now();
     EXPECT_EQ(loop->run(200), IRunLoop::kTimedOut);
     const int64_t elapsed = millisecondsSince(start);
-    exiter.join();
     EXPECT_EQ(exits.value(), 1);
     EXPECT_GE(elapsed, 199);
     EXPECT_LT(elapsed, 1000);

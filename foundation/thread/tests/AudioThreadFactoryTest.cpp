@@ -106,7 +106,7 @@ TEST_F(AudioThreadFactoryTest, LoopAsksForPeriodAndComputationOfTheInterval)
 {
     auto loop = AudioThreadFactory::createLoop(configuration(AudioPriority::RealTimeHalfLoad, 2000000));
     ASSERT_TRUE(loop->trigger());
-    ASSERT_TRUE(loop->waitForState(ThreadState::Idle, 2000));
+    ASSERT_TRUE(loop->waitForState(ThreadState::Idle, 10000));
     ASSERT_EQ(kernel.requests.size(), 1u); // once per start, not per cycle
     const TimeConstraintPolicy& request = kernel.requests[0];
     EXPECT_EQ(request.period, 2000000u);
@@ -162,7 +162,7 @@ TEST_F(AudioThreadFactoryTest, WithheldRealTimeBandwidthIsReportedNotThrown)
     kernel.refuseWith = EPERM;
     auto loop = AudioThreadFactory::createLoop(configuration(AudioPriority::RealTime, 2000000));
     ASSERT_TRUE(loop->trigger());
-    ASSERT_TRUE(loop->waitForState(ThreadState::Idle, 2000));
+    ASSERT_TRUE(loop->waitForState(ThreadState::Idle, 10000));
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(calls.load(), 3);
     EXPECT_TRUE(Morvellan::System::isThreadPriorityFailureReported());
@@ -171,7 +171,7 @@ TEST_F(AudioThreadFactoryTest, WithheldRealTimeBandwidthIsReportedNotThrown)
     calls = 0;
     auto failing = AudioThreadFactory::createLoop(configuration(AudioPriority::RealTime, 2000000));
     ASSERT_TRUE(failing->trigger());
-    ASSERT_TRUE(failing->waitForState(ThreadState::Idle, 2000));
+    ASSERT_TRUE(failing->waitForState(ThreadState::Idle, 10000));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], "error setting scheduling policy");
     EXPECT_EQ(calls.load(), 0);
@@ -213,7 +213,7 @@ TEST(AudioThreadSystemPolicy, SystemGrantsTheDeadlineReservationOrReportsTheFail
     };
     auto loop = AudioThreadFactory::createLoop(config);
     ASSERT_TRUE(loop->trigger());
-    ASSERT_TRUE(loop->waitForState(ThreadState::Idle, 2000));
+    ASSERT_TRUE(loop->waitForState(ThreadState::Idle, 10000));
     loop.reset();
     EXPECT_TRUE(errors.empty());
     if (Morvellan::System::isThreadPriorityFailureReported())

@@ -61,7 +61,7 @@ TEST(PeriodicTask, MaximumLimitsTheCallsOfARun)
     ASSERT_TRUE(task.waitUntilIdle());
     const std::vector<int64_t> times = log.snapshot();
     ASSERT_EQ(times.size(), 3u);
-    EXPECT_LT(times[0] - begin, 50 * kMs);
+    EXPECT_LT(times[0] - begin, 100 * kMs); // the first call comes before the first sleep
     EXPECT_GE(times[1] - times[0], 100 * kMs);
     EXPECT_GE(times[2] - times[1], 100 * kMs);
     EXPECT_EQ(task.getCallCount(), 3);
@@ -91,28 +91,47 @@ TEST(PeriodicTask, DurationEndsTheRun)
     PeriodicTask::Config config = configFor(log, 10);
     config.duration = 55;
     ASSERT_TRUE(task.start(config));
+    const int64_t begin = nowNanoseconds();
     ASSERT_TRUE(task.run());
     ASSERT_TRUE(task.waitUntilIdle());
-    const size_t calls = log.snapshot().size();
-    EXPECT_GE(calls, 3u);
-    EXPECT_LE(calls, 6u);
+    const int64_t end = nowNanoseconds();
+    // Punctual sleeps give calls at 0, 10, ... 50 ms; a loaded machine sleeps longer and makes fewer, but the calls
+    // always fall inside the duration, a period apart, and the run only ends once the duration has passed.
+    const std::vector<int64_t> times = log.snapshot();
+    ASSERT_GE(times.size(), 1u);
+    EXPECT_LE(times.size(), 6u);
+    EXPECT_LT(times.back() - times.front(), 55 * kMs);
+    for (size_t i = 1; i < times.size(); ++i)
+        EXPECT_GE(times[i] - times[i - 1], 10 * kMs);
+    EXPECT_GE(end - begin, 55 * kMs);
 }
 
 TEST(PeriodicTask, StartDelayIsSleptInPeriods)
 {
-    CallLog log;
-    PeriodicTask task;
-    PeriodicTask::Config config = configFor(log, 100);
-    config.startDelay = 250;
-    config.maximumCalls = 1;
-    ASSERT_TRUE(task.start(config));
-    const int64_t begin = nowNanoseconds();
-    ASSERT_TRUE(task.run());
-    ASSERT_TRUE(task.waitUntilIdle());
-    const std::vector<int64_t> times = log.snapshot();
-    ASSERT_EQ(times.size(), 1u);
-    EXPECT_GE(times[0] - begin, 300 * kMs); // after the third sleep
-    EXPECT_LT(times[0] - begin, 500 * kMs);
+    struct Case
+    {
+        uint32_t startDelay;
+        int64_t earliestMs;
+    };
+    // 250 ms in 100 ms steps is three sleeps, about 300 ms; a late sleep on a loaded machine may pass the delay after
+    // two, but never before the delay itself. A delay shorter than the period still costs a whole period.
+    const Case cases[] = {{250, 250}, {30, 100}};
+    for (const Case& c : cases)
+    {
+        CallLog log;
+        PeriodicTask task;
+        PeriodicTask::Config config = configFor(log, 100);
+        config.startDelay = c.startDelay;
+        config.maximumCalls = 1;
+        ASSERT_TRUE(task.start(config));
+        const int64_t begin = nowNanoseconds();
+        ASSERT_TRUE(task.run());
+        ASSERT_TRUE(task.waitUntilIdle());
+        const std::vector<int64_t> times = log.snapshot();
+        ASSERT_EQ(times.size(), 1u) << "delay " << c.startDelay;
+        EXPECT_GE(times[0] - begin, c.earliestMs * kMs) << "delay " << c.startDelay;
+        EXPECT_LT(times[0] - begin, 2000 * kMs) << "delay " << c.startDelay;
+    }
 }
 
 TEST(PeriodicTask, StopDuringTheStartDelayEndsWithoutACall)

@@ -44,27 +44,34 @@ IThreadLoop::LoopConfig loopConfigFor(LoopRecord& record, std::function<int64_t(
 TEST(ProcessThreadRunLoop, StartReturnsOnceRunningAndStopEndsTheLoop)
 {
     LoopRecord record;
-    auto loop = ProcessThreadRunLoop::create(loopConfigFor(record, [](int) {
+    std::atomic<bool> holdCallback{false};
+    auto loop = ProcessThreadRunLoop::create(loopConfigFor(record, [&holdCallback](int) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (holdCallback.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return int64_t{0};
     }));
     EXPECT_FALSE(loop->stop());
     ASSERT_TRUE(loop->trigger());
     // Listeners run before the state's semaphore moves, so the wait may take a moment.
-    EXPECT_TRUE(loop->waitForState(ThreadState::Running, 1000));
+    EXPECT_TRUE(loop->waitForState(ThreadState::Running, 10000));
     EXPECT_FALSE(loop->trigger());
 
-    ASSERT_TRUE(loop->stop());
+    // Held in its callback, the loop cannot see the stop and go on to Idle before Finished is looked at.
+    holdCallback = true;
+    const bool stopped = loop->stop();
     EXPECT_TRUE(loop->waitForState(ThreadState::Finished, 0));
     EXPECT_FALSE(loop->stop());
-    ASSERT_TRUE(loop->waitForState(ThreadState::Idle, 2000));
+    holdCallback = false;
+    ASSERT_TRUE(stopped);
+    ASSERT_TRUE(loop->waitForState(ThreadState::Idle, 10000));
     EXPECT_EQ(record.finalizes.load(), 1);
     EXPECT_EQ(record.finalizedWith.load(), 0);
 
     // Stopped with exit code 0: startable again, initialize runs again.
     ASSERT_TRUE(loop->trigger());
     ASSERT_TRUE(loop->stop());
-    ASSERT_TRUE(loop->waitForState(ThreadState::Idle, 2000));
+    ASSERT_TRUE(loop->waitForState(ThreadState::Idle, 10000));
     EXPECT_EQ(record.initializes.load(), 2);
     EXPECT_EQ(record.finalizes.load(), 2);
 }
@@ -77,7 +84,7 @@ TEST(ProcessThreadRunLoop, NonzeroCallbackResultIsTheFinalExitCode)
     }));
     auto* loop = static_cast<ProcessThreadRunLoop*>(created.get());
     ASSERT_TRUE(loop->trigger());
-    ASSERT_TRUE(loop->waitForState(ThreadState::Idle, 2000));
+    ASSERT_TRUE(loop->waitForState(ThreadState::Idle, 10000));
     EXPECT_EQ(loop->getExitCode(), 7);
     EXPECT_EQ(record.calls.load(), 3);
     EXPECT_EQ(record.finalizedWith.load(), 0);
@@ -90,11 +97,11 @@ TEST(ProcessThreadRunLoop, FailedInitializeSkipsTheCallbackAndFinalizesWithItsSt
     LoopRecord record;
     auto loop = ProcessThreadRunLoop::create(loopConfigFor(record, [](int) { return int64_t{0}; }, 2));
     ASSERT_TRUE(loop->trigger());
-    ASSERT_TRUE(loop->waitForState(ThreadState::Idle, 2000));
+    ASSERT_TRUE(loop->waitForState(ThreadState::Idle, 10000));
     EXPECT_EQ(record.calls.load(), 0);
     EXPECT_EQ(record.finalizedWith.load(), 2);
     EXPECT_EQ(record.finalizes.load(), 1);
     EXPECT_TRUE(loop->trigger()); // exit code is still 0
-    ASSERT_TRUE(loop->waitForState(ThreadState::Idle, 2000));
+    ASSERT_TRUE(loop->waitForState(ThreadState::Idle, 10000));
     EXPECT_EQ(record.initializes.load(), 2);
 }

@@ -167,7 +167,7 @@ TEST(ProcessThread, SecondTriggerWaitsForTheFirstRunToReachIdle)
     release = true;
     second.join();
     EXPECT_TRUE(secondReturned.load());
-    ASSERT_TRUE(thread->waitForState(ThreadState::Idle, 1000));
+    ASSERT_TRUE(thread->waitForState(ThreadState::Idle, 10000));
     thread.reset();
     EXPECT_EQ(runs.load(), 2);
     const std::vector<ThreadState> cycle = {ThreadState::Triggered, ThreadState::Running, ThreadState::Finished,

@@ -1,5 +1,6 @@
 // The semaphore barrier: the last arrival releases the others round after round, a timed-out arrival takes itself
 // back, and trigger releases whoever waits.
+#include "foundation/base/tests/BlockedThreads.h"
 #include "foundation/thread/MachSemaphore.h"
 #include "foundation/thread/SemaphoreBarrier.h"
 
@@ -86,13 +87,16 @@ TEST(SemaphoreBarrierTest, TriggerReleasesTheWaitersAndStartsAFreshRound)
 {
     SemaphoreBarrier barrier(5);
     std::atomic<int> released{0};
+    std::atomic<pid_t> ids[2] = {0, 0};
     std::vector<std::thread> waiters;
     for (int t = 0; t < 2; ++t)
-        waiters.emplace_back([&] {
+        waiters.emplace_back([&, t] {
+            ids[t] = Morvellan::Testing::currentThreadId();
             if (barrier.wait(10000) == 0)
                 ++released;
         });
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    // A trigger releases only threads already blocked; a fixed sleep may not get both there on a loaded machine.
+    EXPECT_TRUE(Morvellan::Testing::waitUntilAsleep(ids));
     EXPECT_EQ(released.load(), 0);
     barrier.trigger();
     for (auto& thread : waiters)

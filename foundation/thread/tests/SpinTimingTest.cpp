@@ -5,8 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <sstream>
 #include <string>
+#include <sys/resource.h>
 
 using namespace Morvellan::Thread;
 
@@ -30,6 +35,21 @@ void simulatedSpin(int64_t units)
 int64_t frozenClock()
 {
     return 42;
+}
+
+// Times this thread lost the processor without giving it up.
+long threadPreemptions()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nivcsw;
+}
+
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 } // namespace
@@ -62,29 +82,62 @@ TEST(SpinTimingTest, CalibrationOnAClockThatNeverMovesGivesNoRate)
     EXPECT_EQ(measureSpinUnitsPerSecond(frozenClock, simulatedSpin), 0.0);
 }
 
-TEST(SpinTimingTest, FirstUseCalibratesForAboutOneSecondAndConversionsFollowTheRate)
+namespace {
+
+// Calibrates on first use and checks what follows; answers a description of every check that failed.
+std::string firstUseFailures()
 {
+    std::ostringstream failures;
+    // The lower bound uses the wall clock, the upper bound this thread's processor time: a loaded machine stretches
+    // the wall-clock time of the spinning, never the processor time it takes.
+    const long startPreemptions = threadPreemptions();
     const auto start = std::chrono::steady_clock::now();
+    const double startCpu = threadCpuSeconds();
     const double rate = spinUnitsPerSecond();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_GT(rate, 0.0);
-    // About one second on a quiet machine; on a loaded one preemption stretches or shortens it
-    // (the rounds are counted from the first batch), so only a runaway calibration fails here.
-    // The exact procedure is checked on a simulated clock above.
-    EXPECT_LT(seconds, 60.0);
+    const double cpuSeconds = threadCpuSeconds() - startCpu;
+    const long preemptions = threadPreemptions() - startPreemptions;
+    if (!(rate > 0.0))
+        failures << "rate " << rate << "\n";
+    // A preempted first batch looks slow and shortens the calibration by as much; only a calibration that kept the
+    // processor throughout must have lasted about a second.
+    if (preemptions == 0 && !(seconds > 0.1))
+        failures << "calibration took " << seconds << " s without being preempted\n";
+    if (!(cpuSeconds < 5.0))
+        failures << "calibration spun " << cpuSeconds << " s of processor time\n";
 
-    EXPECT_EQ(microsecondsToSpinUnits(0), 0);
-    EXPECT_NEAR(microsecondsToSpinUnits(1000000), rate, 1.0);
-    EXPECT_NEAR(microsecondsToSpinUnits(-250), -rate / 4000.0, 1.0);
+    if (microsecondsToSpinUnits(0) != 0)
+        failures << "0 us gives " << microsecondsToSpinUnits(0) << " units\n";
+    if (std::abs(microsecondsToSpinUnits(1000000) - rate) > 1.0)
+        failures << "1 s gives " << microsecondsToSpinUnits(1000000) << " units at rate " << rate << "\n";
+    if (std::abs(microsecondsToSpinUnits(-250) + rate / 4000.0) > 1.0)
+        failures << "-250 us gives " << microsecondsToSpinUnits(-250) << " units at rate " << rate << "\n";
 
-    // Spinning for 2 ms takes that order of time; preemption during calibration makes the rate look lower, so the
-    // bounds are loose.
-    const auto spinStart = std::chrono::steady_clock::now();
+    // Spinning for 2 ms takes about 2 ms of processor time; preemption during calibration makes the rate look lower
+    // and the spin shorter, by at most the share of the calibration's wall-clock time spent off the processor.
+    const double spinStartCpu = threadCpuSeconds();
     spinFor(2000);
-    const double spunMicroseconds =
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - spinStart).count();
-    EXPECT_GT(spunMicroseconds, 20.0);
-    EXPECT_LT(spunMicroseconds, 2000000.0);
+    const double spunCpuMicroseconds = (threadCpuSeconds() - spinStartCpu) * 1e6;
+    const double shortestCpuMicroseconds = 2000.0 * cpuSeconds / seconds;
+    if (!(spunCpuMicroseconds > shortestCpuMicroseconds / 4 && spunCpuMicroseconds < 2000.0 * 4))
+        failures << "spinning 2 ms took " << spunCpuMicroseconds << " us of processor time, calibration had "
+                 << cpuSeconds << " s of it in " << seconds << " s\n";
+    return failures.str();
+}
+
+} // namespace
+
+TEST(SpinTimingTest, FirstUseCalibratesForAboutOneSecondAndConversionsFollowTheRate)
+{
+    // The rate is measured once per process and other tests may have used it already: first use needs a fresh one.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string failures = firstUseFailures();
+            std::fputs(failures.c_str(), stderr);
+            std::exit(failures.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(SpinTimingTest, StopwatchPrintsLabelAndMilliseconds)
