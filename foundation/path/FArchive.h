@@ -46,22 +46,46 @@ public:
 	FArchive& operator=(const FArchive&) = delete;
 	virtual ~FArchive() = default;
 
+	// Everything persistent classes call is defined here in the header (and the class's type
+	// information goes with each user), so classes in libraries below this one reach their archive
+	// without linking it.
+
 	// The next object with one reference for the caller, or null.
-	virtual CmObject* readObject(const char8* expectedClass, bool flag = true);
+	virtual CmObject* readObject(const char8* expectedClass, bool = true)
+	{
+		return readObjectImpl(expectedClass, 1);
+	}
 	// With shared, an object already in this archive is stored as a reference to its first record.
-	virtual bool writeObject(CmObject* object, bool shared = true);
+	virtual bool writeObject(CmObject* object, bool shared = true) { return writeObjectImpl(object, shared); }
 	virtual bool writeObjectImpl(CmObject* object, bool share) = 0;
 	virtual CmObject* readObjectImpl(const char8* expectedClass, int32 flag) = 0;
 	// The stored version of the class of the object being read.
 	virtual int32 getVersion() const { return currentVersion; }
-	virtual int16 getClassVersion(const char8* className);
-	virtual bool addReference(CmObject* object);
+	virtual int16 getClassVersion(const char8*) { return 0; }
+	virtual bool addReference(CmObject*) { return false; }
 	virtual bool writeClass(MetaClass* record) = 0;
 	virtual MetaClass* readClass() = 0;
 
 	// The error code, 0 when all is well; a stream that went bad is recorded as kErrorFatal first.
-	int32 checkError();
-	void reportError(int32 code, const char8* text);
+	int32 checkError()
+	{
+		if (errorCode != kErrorFatal && !isStreamOk())
+		{
+			if (errorHook)
+				errorHook->onError(kErrorFatal, nullptr);
+			errorCode = kErrorFatal;
+			addToErrorList(kErrorFatal);
+		}
+		return errorCode;
+	}
+	void reportError(int32 code, const char8* text)
+	{
+		if (errorHook)
+			errorHook->onError(code, text);
+		if (errorCode != kErrorFatal)
+			errorCode = code;
+		addToErrorList(code);
+	}
 	void recordError(int32 code) { reportError(code, nullptr); }
 	// Every code that occurred, each once, in the order first seen.
 	const std::vector<int32>& getErrorList() const { return errorList; }
@@ -74,6 +98,9 @@ public:
 	void setErrorHook(IArchiveErrorHook* hook) { errorHook = hook; }
 
 protected:
+	// Whether the stream still reports itself in order.
+	virtual bool isStreamOk() const = 0;
+
 	FStream* stream;
 	FStreamer* streamer;
 	int32 mode;
@@ -81,6 +108,15 @@ protected:
 	IArchiveErrorHook* errorHook;
 	int32 errorCode = kErrorNone;
 	std::vector<int32> errorList;
+
+private:
+	void addToErrorList(int32 code)
+	{
+		for (int32 seen : errorList)
+			if (seen == code)
+				return;
+		errorList.push_back(code);
+	}
 };
 
 } // namespace Morvellan

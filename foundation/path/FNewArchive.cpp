@@ -70,6 +70,11 @@ void FNewArchive::runPrepareCallbacks()
 		callback();
 }
 
+bool FNewArchive::isStreamOk() const
+{
+	return stream && stream->isOk();
+}
+
 int64 FNewArchive::position()
 {
 	return streamer->tell();

@@ -36,6 +36,9 @@ public:
 	static void addPrepareCallback(PrepareCallback callback);
 	static void runPrepareCallbacks();
 
+protected:
+	bool isStreamOk() const override;
+
 private:
 	struct LoadedObject
 	{

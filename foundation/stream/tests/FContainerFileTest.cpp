@@ -114,6 +114,7 @@ void writeProjectFile(const std::string& name, uint32 formType, const std::vecto
 	EXPECT_TRUE(container.write(formType));
 	EXPECT_TRUE(buffered->close());
 	buffered->release();
+	file->release();
 }
 
 } // namespace
@@ -208,6 +209,7 @@ TEST(FContainerFileTest, ProjectFileReopensAndReadsEachRootOnceOnDemand)
 	text->release();
 	loaded->release();
 	buffered->release();
+	file->release();
 	version->release();
 	arrangement->release();
 }
@@ -423,4 +425,41 @@ TEST(FContainerFileTest, AnOutsideDecoderReadsTheWrittenContainer)
 	          "ARCH class C data 00000007\n");
 	version->release();
 	arrangement->release();
+}
+
+TEST(FContainerFileTest, LargeContainersRoundTripWith64BitSizes)
+{
+	C* a = makeC(0x12345678);
+	auto* text = new CmString(u"gro\u00DF", -1);
+	FMemoryStream stream;
+	stream.setByteOrder(kBigEndian);
+	FContainerFile writer(&stream, 1);
+	writer.addRoot(String("Pool1"), a);
+	writer.addRoot(String("Name"), text);
+	ASSERT_TRUE(writer.write(fourCC("POOL")));
+	std::vector<uint8> bytes = contents(stream);
+	EXPECT_EQ(bigU32(bytes, 4), 0u);
+	EXPECT_EQ(bigU32(bytes, 8), bytes.size() - 16);
+	EXPECT_EQ(bigU32(bytes, 16), fourCC("ROOT"));
+	EXPECT_EQ(bigU32(bytes, 24), 4u + 5u + 4u + 1u); // 64-bit size, low half
+	// The archive inside a large container has 64-bit words: the first is -2 in eight bytes.
+	size_t arch = 16 + 12 + 14;
+	EXPECT_EQ(bigU32(bytes, arch), fourCC("ARCH"));
+	EXPECT_EQ(bigU32(bytes, arch + 12), 0xFFFFFFFFu);
+	EXPECT_EQ(bigU32(bytes, arch + 16), 0xFFFFFFFEu);
+
+	FContainerFile reader(&stream);
+	ASSERT_TRUE(reader.open());
+	EXPECT_EQ(reader.isLarge(), 1);
+	ASSERT_EQ(reader.getRootCount(), 2);
+	CmObject* loaded = reader.getObject(String("Pool1"));
+	ASSERT_NE(loaded, nullptr);
+	EXPECT_EQ(static_cast<C*>(loaded)->value, 0x12345678);
+	CmObject* name = reader.getObject(String("Name"));
+	ASSERT_NE(name, nullptr);
+	EXPECT_TRUE(static_cast<CmString*>(name)->isEqual(text));
+	loaded->release();
+	name->release();
+	text->release();
+	a->release();
 }
