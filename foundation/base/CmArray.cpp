@@ -2,6 +2,9 @@
 // sorting, and its index-based iterator.
 #include "foundation/base/CmArray.h"
 
+#include "foundation/base/FStreamer.h"
+#include "foundation/files/FArchive.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -62,6 +65,34 @@ CmArray::~CmArray()
 {
 	removeAll();
 	delete[] elements;
+}
+
+bool CmArray::writeBinary(FArchive& archive)
+{
+	if (!archive.getStreamer().writeInt32(growthStep < 0 ? 10 : growthStep))
+		return false;
+	return CmContainer::writeBinary(archive);
+}
+
+bool CmArray::readBinary(FArchive& archive)
+{
+	int32 step = 0;
+	if (!archive.getStreamer().readInt32(step))
+		return false;
+	// The stored form cannot tell doubling from a step of 10; doubling is what comes back.
+	growthStep = step == 10 ? -1 : step;
+	if (growthStep != 0)
+		return CmContainer::readBinary(archive);
+	// The capacity is not stored: a fixed-size array grows while it reads, so that no stored
+	// element is refused, and is then fixed again at the size it needs.
+	const int32 capacityBefore = countField;
+	growthStep = -1;
+	const bool result = CmContainer::readBinary(archive);
+	growthStep = 0;
+	const int32 needed = std::max(capacityBefore, elementCount);
+	if (countField != needed)
+		reallocate(needed);
+	return result;
 }
 
 bool CmArray::reallocate(int32 newCapacity)

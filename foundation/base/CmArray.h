@@ -23,6 +23,10 @@ public:
 	MORV_DECLARE_CLASS_RECORD
 	CmArray* clone() const override { return new CmArray(*this); }
 
+	// The growth step (a negative one written as 10, and 10 read back as -1), then the container.
+	bool readBinary(FArchive& archive) override;
+	bool writeBinary(FArchive& archive) override;
+
 	// count() is the capacity; total() the number of elements.
 	int32 total() const override { return elementCount; }
 	bool isEmpty() const override { return elementCount == 0; }

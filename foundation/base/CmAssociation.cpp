@@ -1,6 +1,8 @@
 // The dictionaries' key/value pair: copying by clones, comparison and hashing by key.
 #include "foundation/base/CmAssociation.h"
 
+#include "foundation/files/FArchive.h"
+
 namespace Morvellan {
 
 MORV_DEFINE_CLASS_RECORD(CmAssociation, CmObject, 0)
@@ -36,6 +38,29 @@ int32 CmAssociation::compare(CmObject* other) const
 {
 	const CmAssociation* association = asAssociation(other);
 	return association ? key->compare(association->key) : -1;
+}
+
+bool CmAssociation::writeBinary(FArchive& archive)
+{
+	const bool keyWritten = archive.writeObject(key);
+	const bool valueWritten = archive.writeObject(value);
+	return keyWritten && valueWritten;
+}
+
+bool CmAssociation::readBinary(FArchive& archive)
+{
+	key = archive.readObject("CmObject");
+	value = archive.readObject("CmObject");
+	if (key && value)
+		return true;
+	// The archive destroys an association that failed to read; it holds no references, so what
+	// did arrive is released here.
+	if (key)
+		key->release();
+	if (value)
+		value->release();
+	key = value = nullptr;
+	return false;
 }
 
 uint32 CmAssociation::hash(uint32 tableSize) const

@@ -22,6 +22,10 @@ public:
 	MORV_DECLARE_CLASS_RECORD
 	CmAssociation* clone() const override { return new CmAssociation(*this); }
 
+	// The key and then the value as object records; reading answers true only when both came.
+	bool readBinary(FArchive& archive) override;
+	bool writeBinary(FArchive& archive) override;
+
 	// By key: false (or -1) for a null key or another kind of object.
 	bool isEqual(CmObject* other) const override;
 	int32 compare(CmObject* other) const override;

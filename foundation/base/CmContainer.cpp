@@ -2,14 +2,124 @@
 // the container's class record.
 #include "foundation/base/CmContainer.h"
 
+#include "foundation/base/CmAssociation.h"
 #include "foundation/base/CmIterator.h"
 #include "foundation/base/CmLinkedList.h"
+#include "foundation/base/FStreamer.h"
+#include "foundation/files/FArchive.h"
+#include "foundation/stream/FStream.h"
 
 #include <memory>
 
 namespace Morvellan {
 
 MetaClass CmContainer::metaClassRecord("CmContainer", nullptr, nullptr, &CmObject::metaClassRecord, 0);
+
+namespace {
+
+// Every object record starts with a word of at least four bytes.
+constexpr int64 kSmallestObjectRecord = 4;
+
+// The bytes between the read position and the end, or -1 when the stream cannot say cheaply.
+int64 bytesLeft(FArchive& archive)
+{
+	FStream* stream = archive.getStream();
+	if (!stream)
+		return -1;
+	ISizeableStream* sizeable = nullptr;
+	if (stream->queryInterface(ISizeableStream::iid, reinterpret_cast<void**>(&sizeable)) != resultOk || !sizeable)
+		return -1;
+	int64 size = -1;
+	const bool known = sizeable->getStreamSize(size) == resultOk;
+	sizeable->release();
+	const int64 position = archive.getStreamer().tell();
+	if (!known || position < 0 || size < position)
+		return -1;
+	return size - position;
+}
+
+// An element read from an archive and then refused (a dictionary's repeated key) has no other
+// holder; an association holds no references of its own, so its key and value go with it.
+void discardRead(CmObject* object)
+{
+	if (object->isTypeOf("CmAssociation", true))
+	{
+		auto* association = static_cast<CmAssociation*>(object);
+		if (association->getKey())
+			association->getKey()->release();
+		if (association->getValue())
+			association->getValue()->release();
+		association->setKey(nullptr);
+		association->setValue(nullptr);
+	}
+	object->release();
+}
+
+} // namespace
+
+bool CmContainer::writeBinary(FArchive& archive)
+{
+	FStreamer& streamer = archive.getStreamer();
+	if (!streamer.writeInt16(ownership) || !streamer.writeInt32(total()))
+		return false;
+	bool result = true;
+	std::unique_ptr<CmIterator> it(newIterator());
+	while (result && !it->done())
+		result = archive.writeObject(it->next());
+	return result;
+}
+
+bool CmContainer::readBinary(FArchive& archive)
+{
+	FStreamer& streamer = archive.getStreamer();
+	ownership = kNotOwned;
+	int16 mode = 0;
+	int32 stored = 0;
+	// A record cut short before its count is a failure, not an empty container.
+	if (!streamer.readInt16(mode))
+		return false;
+	if (!streamer.readInt32(stored))
+	{
+		ownership = mode;
+		return false;
+	}
+	// A count the remaining bytes cannot hold is damage: only what is there is read.
+	bool result = true;
+	const int64 left = bytesLeft(archive);
+	if (left >= 0 && stored > left / kSmallestObjectRecord)
+	{
+		stored = static_cast<int32>(left / kSmallestObjectRecord);
+		result = false;
+	}
+	// In mode 0 while adding, the container takes over the reference the archive hands out.
+	for (int32 i = 0; i < stored; ++i)
+	{
+		CmObject* object = archive.readObject("CmObject");
+		if (!object)
+		{
+			result = false;
+			break;
+		}
+		if (!add(object))
+			discardRead(object);
+	}
+	ownership = mode;
+	return result;
+}
+
+bool CmContainer::writeOwnership(FArchive& archive) const
+{
+	return archive.getStreamer().writeInt16(ownership);
+}
+
+bool CmContainer::readOwnership(FArchive& archive)
+{
+	int16 mode = 0;
+	if (!archive.getStreamer().readInt16(mode))
+		return false;
+	ownership = mode;
+	return true;
+}
 
 std::vector<CmObject*> CmContainer::snapshot(const CmContainer* container)
 {

@@ -35,6 +35,11 @@ public:
 	MORV_TYPE_TEST(CmContainer, CmObject)
 	MORV_DECLARE_CLASS_RECORD
 
+	// The ownership mode (int16), the total (int32), then every element as an object record in
+	// iteration order. Reading adds the elements to those already held and takes the mode last.
+	bool readBinary(FArchive& archive) override;
+	bool writeBinary(FArchive& archive) override;
+
 	// The count field: the number of elements in most containers, the capacity in arrays.
 	virtual int32 count() const;
 	// The number of elements.
@@ -85,6 +90,10 @@ public:
 	CmObject* findLast(CmPredicate& predicate) const;
 	// Adds the accepted elements to target; true when at least one was added.
 	bool collect(CmPredicate& predicate, CmContainer* target) const;
+
+	// The mode alone, as a 16-bit integer.
+	bool writeOwnership(FArchive& archive) const;
+	bool readOwnership(FArchive& archive);
 
 protected:
 	// A copy starts empty in mode 0; the concrete copy constructors fill it through copyFrom.

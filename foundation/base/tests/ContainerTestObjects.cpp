@@ -1,9 +1,13 @@
 // The value objects of the container tests and their class record.
 #include "foundation/base/tests/ContainerTestObjects.h"
 
+#include "foundation/base/FStreamer.h"
+#include "foundation/files/FArchive.h"
+
 namespace Morvellan::Testing {
 
 MORV_DEFINE_CLASS_RECORD(TestNumber, CmObject, 0)
+MORV_DEFINE_CLASS_RECORD(Unreadable, CmObject, 0)
 
 int32 TestNumber::alive = 0;
 
@@ -18,6 +22,26 @@ int32 TestNumber::compare(CmObject* other) const
 		return 1;
 	const int32 otherValue = static_cast<TestNumber*>(other)->value;
 	return value < otherValue ? -1 : (value > otherValue ? 1 : 0);
+}
+
+bool TestNumber::writeBinary(FArchive& archive)
+{
+	return archive.getStreamer().writeInt32(value) && archive.getStreamer().writeInt32(tag);
+}
+
+bool TestNumber::readBinary(FArchive& archive)
+{
+	return archive.getStreamer().readInt32(value) && archive.getStreamer().readInt32(tag);
+}
+
+bool Unreadable::writeBinary(FArchive& archive)
+{
+	return archive.getStreamer().writeInt32(0x0BAD);
+}
+
+bool Unreadable::readBinary(FArchive&)
+{
+	return false;
 }
 
 } // namespace Morvellan::Testing

@@ -21,6 +21,9 @@ public:
 
 	bool isEqual(CmObject* other) const override;
 	int32 compare(CmObject* other) const override;
+	// Value and tag as two 32-bit integers.
+	bool readBinary(FArchive& archive) override;
+	bool writeBinary(FArchive& archive) override;
 
 	int32 value;
 	int32 tag;
@@ -34,6 +37,16 @@ class Anything : public CmObject
 public:
 	MORV_TYPE_TEST(Anything, CmObject)
 	bool isEqual(CmObject*) const override { return true; }
+};
+
+// Writes a word it then refuses to read back: an object the archive cannot produce.
+class Unreadable : public CmObject
+{
+public:
+	MORV_TYPE_TEST(Unreadable, CmObject)
+	MORV_DECLARE_CLASS_RECORD
+	bool readBinary(FArchive& archive) override;
+	bool writeBinary(FArchive& archive) override;
 };
 
 // The object's reference count, read without changing it.
