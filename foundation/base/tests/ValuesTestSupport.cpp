@@ -1,6 +1,6 @@
 // Test doubles for the attribute set and the component registry, which belong to later areas, and
 // the helpers of ValuesTestSupport.h.
-#include "foundation/services/tests/ValuesTestSupport.h"
+#include "foundation/base/tests/ValuesTestSupport.h"
 
 #include "foundation/archives/FAttributes.h"
 #include "foundation/base/FVariant.h"
