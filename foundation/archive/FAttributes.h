@@ -2,7 +2,7 @@
 // Its implementation belongs to the attribute archives; this is the face the foundation uses.
 #pragma once
 
-#include "foundation/archives/IAttributes.h"
+#include "foundation/archive/IAttributes.h"
 #include "foundation/base/CmObject.h"
 
 namespace Morvellan {

@@ -3,7 +3,7 @@
 
 #include "foundation/base/FStreamer.h"
 #include "foundation/base/StreamBytesLeft.h"
-#include "foundation/files/FArchive.h"
+#include "foundation/path/FArchive.h"
 
 #include <limits>
 

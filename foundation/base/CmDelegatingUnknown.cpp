@@ -2,11 +2,11 @@
 // IPersistent.
 #include "foundation/base/CmDelegatingUnknown.h"
 
-#include "foundation/archives/FAttributes.h"
+#include "foundation/archive/FAttributes.h"
 #include "foundation/base/CmUID.h"
 #include "foundation/base/IPersistent.h"
 #include "foundation/components/FComponentRegistry.h"
-#include "foundation/files/FArchive.h"
+#include "foundation/path/FArchive.h"
 
 namespace Morvellan {
 

@@ -1,10 +1,10 @@
 // Comparison, binary and attribute forms of the persistent identifier, and the identifier's text forms.
 #include "foundation/base/CmUID.h"
 
-#include "foundation/archives/FAttributes.h"
+#include "foundation/archive/FAttributes.h"
 #include "foundation/base/StringArchiveForm.h"
 #include "foundation/base/String.h"
-#include "foundation/files/FArchive.h"
+#include "foundation/path/FArchive.h"
 
 #include <cstdio>
 #include <cstring>

@@ -5,7 +5,7 @@
 #include "foundation/base/CmString.h"
 #include "foundation/base/FStreamer.h"
 #include "foundation/base/ICloneable.h"
-#include "foundation/files/FArchive.h"
+#include "foundation/path/FArchive.h"
 
 namespace Morvellan {
 

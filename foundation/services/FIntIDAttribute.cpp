@@ -2,7 +2,7 @@
 #include "foundation/services/FIntIDAttribute.h"
 
 #include "foundation/base/FStreamer.h"
-#include "foundation/files/FArchive.h"
+#include "foundation/path/FArchive.h"
 
 namespace Morvellan {
 

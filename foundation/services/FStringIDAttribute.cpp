@@ -3,7 +3,7 @@
 
 #include "foundation/base/StringArchiveForm.h"
 #include "foundation/base/String.h"
-#include "foundation/files/FArchive.h"
+#include "foundation/path/FArchive.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
 // The component wrapper: forwarding, equality and the component's stored forms.
-#include "foundation/archives/FAttributes.h"
+#include "foundation/archive/FAttributes.h"
 #include "foundation/base/CmDelegatingUnknown.h"
 #include "foundation/base/CmUID.h"
 #include "foundation/base/tests/ValuesTestSupport.h"

@@ -1,6 +1,6 @@
 // The persistent identifier: comparison, its lenient stored form, its attribute form and the
 // identifier's 26-character text.
-#include "foundation/archives/FAttributes.h"
+#include "foundation/archive/FAttributes.h"
 #include "foundation/base/CmUID.h"
 #include "foundation/base/String.h"
 #include "foundation/base/StringArchiveForm.h"

@@ -2,7 +2,7 @@
 // the helpers of ValuesTestSupport.h.
 #include "foundation/base/tests/ValuesTestSupport.h"
 
-#include "foundation/archives/FAttributes.h"
+#include "foundation/archive/FAttributes.h"
 #include "foundation/base/FVariant.h"
 #include "foundation/base/String.h"
 #include "foundation/base/StringArchiveForm.h"
