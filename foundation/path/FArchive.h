@@ -87,6 +87,12 @@ public:
 		addToErrorList(code);
 	}
 	void recordError(int32 code) { reportError(code, nullptr); }
+	// Lets a reader continue after a damaged element it could skip; a stream failure stays.
+	void clearError()
+	{
+		if (errorCode != kErrorFatal)
+			errorCode = kErrorNone;
+	}
 	// Every code that occurred, each once, in the order first seen.
 	const std::vector<int32>& getErrorList() const { return errorList; }
 
