@@ -4,7 +4,7 @@
 #include "foundation/base/CmOrderedArray.h"
 #include "foundation/base/CmString.h"
 #include "foundation/services/FStrIDAttributeList.h"
-#include "foundation/base/tests/ValuesTestSupport.h"
+#include "foundation/services/tests/ValuesTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "foundation/base/CmBuffer.h"
 #include "foundation/base/CmString.h"
 #include "foundation/services/FAttributeValue.h"
-#include "foundation/base/tests/ValuesTestSupport.h"
+#include "foundation/services/tests/ValuesTestSupport.h"
 
 #include <gtest/gtest.h>
 

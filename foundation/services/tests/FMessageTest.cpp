@@ -4,7 +4,7 @@
 
 #include "foundation/base/ClassFactory.h"
 #include "foundation/base/CmBuffer.h"
-#include "foundation/base/tests/ValuesTestSupport.h"
+#include "foundation/services/tests/ValuesTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "foundation/archive/FAttributes.h"
 #include "foundation/base/CmDelegatingUnknown.h"
 #include "foundation/base/CmUID.h"
-#include "foundation/base/tests/ValuesTestSupport.h"
+#include "foundation/services/tests/ValuesTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "foundation/base/CmUID.h"
 #include "foundation/base/String.h"
 #include "foundation/base/StringArchiveForm.h"
-#include "foundation/base/tests/ValuesTestSupport.h"
+#include "foundation/services/tests/ValuesTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Test double for the component registry, which belongs to a later area, and
 // the helpers of ValuesTestSupport.h.
-#include "foundation/base/tests/ValuesTestSupport.h"
+#include "foundation/services/tests/ValuesTestSupport.h"
 
 #include "foundation/archive/FAttributes.h"
 #include "foundation/base/FVariant.h"

@@ -1,6 +1,6 @@
 // The persistent byte buffer: comparison by content and a binary form that refuses damaged records.
 #include "foundation/base/CmBuffer.h"
-#include "foundation/base/tests/ValuesTestSupport.h"
+#include "foundation/services/tests/ValuesTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,5 @@
-// Test helpers for the value classes, shared with the foundation services' tests: archives over
-// memory, components made by class id, and a stand-in for the attribute set (the real one belongs
-// to the attribute archives).
+// Test helpers for the value classes: archives over memory, components made by class id, and a
+// stand-in for the attribute set (the real one belongs to the attribute archives).
 #pragma once
 
 #include "foundation/base/FObject.h"
