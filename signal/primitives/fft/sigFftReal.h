@@ -29,7 +29,7 @@ SIG_PER_BUILD(
 	sigStatus sigFftRealInverseF32(const float* src, float* dst, const FftRealSpecF32* plan, uint8_t* work);
 
 	// Quarter-wave sine tables S[j] = sin(2πj/2^t), j = 0..2^t/4: the constant one of t = 10, and
-	// the builder of t = order (order >= 11) for the spec buffer.
+	// the builder of t = order (order >= 11) for the plan's spec buffer.
 	const double* fftSineTable1024F64();
 	const float* fftSineTable1024F32();
 	double* fftBuildSineTableF64(int order, double* dst);
@@ -46,7 +46,7 @@ SIG_PER_BUILD(
 	double* fftBuildSplitTwiddlesInverseF64(int order, const double* S, int t, double* dst);
 	float* fftBuildSplitTwiddlesInverseF32(int order, const float* S, int t, float* dst);
 
-	// Large-order decomposition: sizes (table bytes, the spec buffer of the real transform whose
+	// Large-order decomposition: sizes (table bytes, the plan's spec buffer of the real transform whose
 	// half-length array the level of 2^k points is, work bytes), set-up and the transforms.
 	void fftLargeGetSizeF64(int k, int64_t* tableBytes, int64_t* specBufferBytes, int64_t* workBytes);
 	void fftLargeGetSizeF32(int k, int64_t* tableBytes, int64_t* specBufferBytes, int64_t* workBytes);

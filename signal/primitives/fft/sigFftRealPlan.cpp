@@ -21,7 +21,7 @@ inline bool validFlag(int flag) { return flag == 1 || flag == 2 || flag == 4 || 
 template <class T>
 constexpr int64_t kComplexBytes = 2 * sizeof(T);
 
-// Bytes of the sine table that plans of order 11 and above build in the spec buffer.
+// Bytes of the sine table that plans of order 11 and above build in the plan's spec buffer.
 inline int64_t specBufferBytes(int order, int64_t elementBytes)
 {
 	if (order <= 10)

@@ -18,7 +18,7 @@ SIG_PER_BUILD(
 	                          const double* dlySrc, double* dlyDst, uint8_t* buf);
 
 	// Direct-form kernels: y[k] = sum over i of hrev[i] * x[k + i], k = 0 .. count-1, from the taps
-	// table of the spec. x and y must not overlap (some paths accumulate in y); no checks.
+	// table of the filter spec. x and y must not overlap (some paths accumulate in y); no checks.
 	void firDirectBroadcastF32(const float* table, const float* x, float* y, int count, int n);
 	void firDirectStaggeredF32(const float* table, const float* x, float* y, int count, int n, int layout);
 	void firDirectF64(const double* table, const double* x, double* y, int count, int n, int layout);

@@ -1,5 +1,5 @@
 // FFT-form FIR filtering: overlap-save block convolution through the real FFT with the taps
-// spectrum stored in the spec. Each pair of transforms yields P = L - (n - 1) outputs.
+// spectrum stored in the filter spec. Each pair of transforms yields P = L - (n - 1) outputs.
 #include "signal/primitives/fft/sigFftReal.h"
 #include "signal/primitives/fir/sigFir.h"
 #include "signal/primitives/vector/sigFftVector.h"

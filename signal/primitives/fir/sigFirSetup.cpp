@@ -1,4 +1,4 @@
-// FIR filter specs: the size query of the spec block and work buffer, and the initialisation that
+// FIR filter specs: the size query of the filter spec block and work buffer, and the initialisation that
 // lays out the direct-form taps table and, for the FFT form, the plan and the taps spectrum.
 #include "signal/primitives/fft/sigFftReal.h"
 #include "signal/primitives/fir/sigFir.h"

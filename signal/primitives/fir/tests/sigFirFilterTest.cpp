@@ -25,7 +25,7 @@ struct AtGuard
 	size_t count;
 };
 
-// A spec and work buffer of exactly the reported sizes, each flush against a guard page (the spec
+// A spec and work buffer of exactly the reported sizes, each flush against a guard page (the filter spec
 // block then starts off any alignment and initialisation has to find its 64-byte boundary).
 template <class T>
 struct GuardedFir
@@ -148,7 +148,7 @@ TEST_P(SigFirFilter, FloatDirectFormGivesTheSequentialSumInEveryCallShape)
 			const std::vector<float> fromSilence = firSequential(fir.h, std::vector<float>(static_cast<size_t>(n - 1), 0.0f), x);
 			ASSERT_TRUE(firSameBits(y.data(), fromSilence.data(), static_cast<size_t>(len)));
 		}
-		EXPECT_TRUE(std::equal(specBefore.begin(), specBefore.end(), fir.spec->data())) << "filtering wrote the spec";
+		EXPECT_TRUE(std::equal(specBefore.begin(), specBefore.end(), fir.spec->data())) << "filtering wrote the filter spec";
 	}
 }
 

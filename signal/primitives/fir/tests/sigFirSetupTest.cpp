@@ -132,7 +132,7 @@ TEST_P(SigFirSetup, FilteringRefusesBlocksThatAreNotItsOwnSpec)
 	FirTestSpec<float> f(firRandom<float>(40, 1), FirAlgAuto);
 	ASSERT_EQ(f.status, sigOk);
 
-	// Check order: null pointers, then the length, then the spec's identity.
+	// Check order: null pointers, then the length, then the filter spec's identity.
 	EXPECT_EQ(sigFirFilterF32(x.data(), y.data(), 64, nullptr, nullptr, nullptr, f.buffer.data()), sigErrNullPointer);
 	EXPECT_EQ(sigFirFilterF32(x.data(), y.data(), 64, f.memory, nullptr, nullptr, nullptr), sigErrNullPointer);
 	EXPECT_EQ(sigFirFilterF32(nullptr, y.data(), 0, f.memory, nullptr, nullptr, f.buffer.data()), sigErrNullPointer);
