@@ -382,3 +382,41 @@ TEST_F(FGlobalDefaultPoolTest, TheProcessPoolAnswersThePoolInterfacesThroughTheC
 	EXPECT_EQ(global->addRef(), 1u);
 	EXPECT_EQ(global->release(), 1u);
 }
+
+TEST_F(FGlobalDefaultPoolTest, FailedWritesKeepThePreviousFiles)
+{
+	// A value nested deeper than any archive writes makes the write fail half-way.
+	auto makeDeepValue = [] {
+		auto* outer = new FAttributes;
+		FAttributes* current = outer;
+		for (int i = 0; i < 400; ++i)
+		{
+			auto* inner = new FAttributes;
+			current->setObject("inner", inner, FAttributes::kAdopt);
+			current = inner;
+		}
+		return outer;
+	};
+
+	for (bool perGroup : {false, true})
+	{
+		SCOPED_TRACE(perGroup ? "per group" : "single file");
+		saveSample(perGroup);
+		fs::path file = perGroup ? groupFile("Window") : defaultsFile();
+		std::string before = readBytes(file);
+		std::set<std::string> settingsNames = namesIn(settings);
+		std::set<std::string> groupNames = namesIn(groupFolder());
+
+		FGlobalDefaultPool pool;
+		pool.setPerGroupFiles(perGroup);
+		pool.load();
+		pool.restoreAutoSavers();
+		ASSERT_NE(pool.getDefaults("Window", 0, false), nullptr);
+		pool.getDefaults("Window")->setObject("deep", makeDeepValue());
+		pool.save(false);
+
+		EXPECT_EQ(readBytes(file), before);
+		EXPECT_EQ(namesIn(settings), settingsNames); // no temporary file left behind
+		EXPECT_EQ(namesIn(groupFolder()), groupNames);
+	}
+}
