@@ -114,6 +114,7 @@ protected:
 		pool.load();
 		pool.restoreAutoSavers();
 		pool.setInt("Window", "x", 120);
+		pool.getDefaults("Window")->setObject("origin", new Counter(33));
 		pool.getDefaults("Devices", 2)->setString16("input", u"Line \u00e4 1");
 		pool.setFloat("Meter", "falloff", 11.5);
 		pool.getDefaults("Empty", 1);
@@ -140,6 +141,9 @@ TEST_F(FGlobalDefaultPoolTest, SingleFileSavesAndLoadsGroupsAndAutoSavers)
 	FGlobalDefaultPool pool;
 	ASSERT_TRUE(pool.load());
 	EXPECT_EQ(pool.getDefaults("Window", 0, false)->getIntValue("x"), 120);
+	auto* origin = static_cast<Counter*>(pool.getDefaults("Window")->getObject("origin", "Counter"));
+	ASSERT_NE(origin, nullptr);
+	EXPECT_EQ(origin->n, 33);
 	FDefaults* devices = pool.getDefaults("Devices", 2, false);
 	ASSERT_NE(devices, nullptr);
 	EXPECT_EQ(std::u16string(devices->getString16("input")), u"Line \u00e4 1");
@@ -258,6 +262,8 @@ TEST_F(FGlobalDefaultPoolTest, PerGroupFilesAreNamedByDigestAndFollowRemovals)
 
 	// Groups come from their files when first asked for, of the stored version only.
 	EXPECT_EQ(pool.getDefaults("Window", 0, false)->getIntValue("x"), 120);
+	ASSERT_NE(pool.getDefaults("Window")->getObject("origin", "Counter"), nullptr);
+	EXPECT_EQ(static_cast<Counter*>(pool.getDefaults("Window")->getObject("origin"))->n, 33);
 	EXPECT_EQ(pool.getDefaults("Devices", 5, false), nullptr);
 	EXPECT_TRUE(fs::exists(groupFile("Devices"))); // the file stays until the group is written again
 
