@@ -150,7 +150,7 @@ FGlobalDefaultPool::FGlobalDefaultPool()
 }
 
 FGlobalDefaultPool::FGlobalDefaultPool(const FGlobalDefaultPool& other)
-: FDefaultPool(other), perGroupFiles(other.perGroupFiles), loaded(other.loaded),
+: FDefaultPool(other), counted(true), perGroupFiles(other.perGroupFiles), loaded(other.loaded),
   legacyPreferences(other.legacyPreferences)
 {
 }
@@ -263,7 +263,10 @@ bool FGlobalDefaultPool::save(bool runHooks)
 
 void FGlobalDefaultPool::savePerGroupFiles()
 {
+	// The folder marks the layout as in use even when no group has values yet.
 	OPtr<FNPath> folder(defaultsFolder(true));
+	if (!fileSystem().isFolder(folder))
+		fileSystem().createFolder(folder);
 	for (const auto& [name, group] : getGroups())
 	{
 		if (group->isEmpty())

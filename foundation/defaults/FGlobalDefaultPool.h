@@ -20,9 +20,10 @@ public:
 	// The process's pool, built during static initialisation.
 	static FGlobalDefaultPool* instance();
 
-	// A static object: references change nothing.
-	uint32 addRef() override { return 1; }
-	uint32 release() override { return 1; }
+	// The process's pool is a static object: references change nothing. Copies live on the heap
+	// and are counted as any object, so that releasing one frees it.
+	uint32 addRef() override { return counted ? FDefaultPool::addRef() : 1; }
+	uint32 release() override { return counted ? FDefaultPool::release() : 1; }
 
 	MORV_TYPE_TEST(FGlobalDefaultPool, FDefaultPool)
 
@@ -59,6 +60,7 @@ private:
 	void readAutoSaverFile();
 	void savePerGroupFiles();
 
+	bool counted = false;
 	bool perGroupFiles = false;
 	bool loaded = false;
 	bool legacyPreferences = false;

@@ -123,6 +123,15 @@ protected:
 		ASSERT_TRUE(pool.save(false));
 	}
 
+	// A single file written while the group folder is left alone.
+	void saveSampleSingleFileOnly()
+	{
+		FGlobalDefaultPool pool;
+		pool.restoreAutoSavers();
+		pool.setInt("Window", "x", 1);
+		ASSERT_TRUE(pool.save(false));
+	}
+
 	fs::path root;
 	fs::path settings;
 };
@@ -276,6 +285,24 @@ TEST_F(FGlobalDefaultPoolTest, PerGroupFilesAreNamedByDigestAndFollowRemovals)
 	EXPECT_TRUE(fs::exists(groupFile("Meter")));
 }
 
+TEST_F(FGlobalDefaultPoolTest, PerGroupSaveWithoutValuesStillMakesTheFolder)
+{
+	FGlobalDefaultPool pool;
+	pool.setPerGroupFiles(true);
+	EXPECT_FALSE(pool.load());
+	pool.restoreAutoSavers();
+	EXPECT_TRUE(pool.save(false));
+	EXPECT_TRUE(fs::is_directory(groupFolder()));
+	EXPECT_TRUE(namesIn(groupFolder()).empty());
+
+	// From now on the folder is the storage: a single file that turns up is not read.
+	saveSampleSingleFileOnly();
+	FGlobalDefaultPool next;
+	next.setPerGroupFiles(true);
+	EXPECT_TRUE(next.load());
+	EXPECT_EQ(next.getDefaults("Window", 0, false), nullptr);
+}
+
 TEST_F(FGlobalDefaultPoolTest, FirstPerGroupStartMovesTheSingleFileIntoGroupFiles)
 {
 	saveSample(false);
@@ -425,4 +452,20 @@ TEST_F(FGlobalDefaultPoolTest, FailedWritesKeepThePreviousFiles)
 		EXPECT_EQ(namesIn(settings), settingsNames); // no temporary file left behind
 		EXPECT_EQ(namesIn(groupFolder()), groupNames);
 	}
+}
+
+TEST_F(FGlobalDefaultPoolTest, CopiesKeepTheStorageFlagsAndAreFreedOnRelease)
+{
+	FGlobalDefaultPool pool;
+	pool.setPerGroupFiles(true);
+	pool.restoreAutoSavers();
+	pool.setInt("G", "a", 1);
+	auto* copy = static_cast<FGlobalDefaultPool*>(pool.clone());
+	EXPECT_TRUE(copy->isPerGroupFiles());
+	EXPECT_TRUE(copy->isLoaded());
+	EXPECT_EQ(copy->getDefaults("G", 0, false), pool.getDefaults("G", 0, false));
+	EXPECT_NE(FGlobalDefaultPool::instance(), copy);
+	EXPECT_EQ(copy->addRef(), 2u);
+	EXPECT_EQ(copy->release(), 1u);
+	EXPECT_EQ(copy->release(), 0u); // a leak here shows under the leak checker
 }
