@@ -526,3 +526,10 @@ print('ok')
 	rmdir(folder);
 	EXPECT_EQ(output, "ok\n");
 }
+
+TEST(FXmlArchiveTest, AListHoldingItselfFailsInsteadOfRecursingWithoutEnd)
+{
+	Ref<FAttributes> set(new FAttributes);
+	set->setObject("self", set.get(), FAttributes::kNotOwned);
+	write(*set, false);
+}
