@@ -63,8 +63,8 @@ void Md5Context::destroy(Md5Context*& holder)
 
 void Md5Context::transform(Md5Context* context, const uint8* block)
 {
-	// The words are read byte by byte in little-endian order, which needs no alignment at all; the
-	// aligned copy keeps the input's own memory untouched by wider loads on any platform.
+	// Word loads from the block then always meet 4-byte alignment, whatever the compiler makes of
+	// the byte-wise little-endian reads below.
 	alignas(4) uint8 aligned[64];
 	if (reinterpret_cast<uintptr_t>(block) % 4 != 0)
 	{
