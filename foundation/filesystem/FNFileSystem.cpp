@@ -5,6 +5,7 @@
 #include "foundation/filesystem/FNFileIterator.h"
 #include "foundation/filesystem/IArchiveManager.h"
 #include "foundation/filesystem/NativeItem.h"
+#include "foundation/path/FUrl.h"
 #include "foundation/stream/FFileStream.h"
 #include "foundation/stream/FileSpace.h"
 
@@ -18,10 +19,28 @@
 
 namespace Morvellan {
 
+using NativeItem::NativeArg;
 using NativeItem::nativeOf;
 using NativeItem::Text;
 
 namespace NativeItem {
+
+NativeArg nativeOf(FPath* path)
+{
+	if (!path)
+		return NativeArg();
+	if (path->isTypeOf("FNPath", true))
+		return NativeArg(static_cast<FNPath*>(path));
+	if (!path->isTypeOf("FUrl", true))
+		return NativeArg();
+	auto* url = static_cast<FUrl*>(path);
+	if (!url->isFileUrl())
+		return NativeArg();
+	// A text that does not decode to UTF-8 is taken as it is written.
+	String text(url->getFile());
+	FUrl::decodePercentEscapes(text);
+	return NativeArg(OPtr<FNPath>(new FNPath(text, FPath::kFile)));
+}
 
 bool findArchiveSide(FPath* path, ArchiveSide& side)
 {
@@ -146,7 +165,7 @@ FNFileSystem::IdleCallback FNFileSystem::getIdleCallback()
 
 FStream* FNFileSystem::createFile(FPath* path, int32 mode, int32* error)
 {
-	FNPath* native = nativeOf(path);
+	NativeArg native = nativeOf(path);
 	if (!native || ArchiveUrl::isArchiveUrl(native))
 		return nullptr;
 	IPtr<FNPath> hold(native);
@@ -158,7 +177,9 @@ FStream* FNFileSystem::createFile(FPath* path, int32 mode, int32* error)
 
 FStream* FNFileSystem::openFile(FPath* path, int32 mode, int32* error)
 {
-	FNPath* native = nativeOf(path);
+	if (path && path->isTypeOf("FUrl", true) && !static_cast<FUrl*>(path)->isFileUrl())
+		return (mode & kModeUrl) ? openUrl(path) : nullptr;
+	NativeArg native = nativeOf(path);
 	if (!native)
 		return nullptr;
 	IPtr<FNPath> hold(native);
@@ -174,20 +195,44 @@ FStream* FNFileSystem::openFile(FPath* path, int32 mode, int32* error)
 	return openStream(*native, mode, error, writeAccess(mode) ? O_RDWR : O_RDONLY, writeAccess(mode) ? "rb+" : "rb");
 }
 
+FStream* FNFileSystem::openUrl(FPath* path)
+{
+	if (!path || !path->isTypeOf("FUrl", true))
+		return nullptr;
+	auto* url = static_cast<FUrl*>(path);
+	// The handler comes from the protocol registry the first time the URL is opened.
+	if (!url->attachHandler())
+		return nullptr;
+	FUrlHandler* handler = url->getHandler();
+	return handler->open() ? handler->getStream() : nullptr;
+}
+
 bool FNFileSystem::closeStream(FStream* stream)
 {
 	if (!stream)
 		return false;
-	bool ok = true;
 	if (stream->isTypeOf("FFileStream", true))
-		ok = static_cast<FFileStream*>(stream)->close();
+	{
+		bool ok = static_cast<FFileStream*>(stream)->close();
+		stream->release();
+		return ok;
+	}
+	// A stream of a URL handler goes back through its handler, which holds its reference.
+	void* named = nullptr;
+	if (stream->queryInterface(FUrl::queryStreamHandler.toTUID(), &named) == resultOk && named)
+	{
+		auto* handler = static_cast<FUrlHandler*>(named);
+		bool ok = handler->close();
+		handler->release();
+		return ok;
+	}
 	stream->release();
-	return ok;
+	return true;
 }
 
 bool FNFileSystem::deleteFile(FPath* path)
 {
-	FNPath* native = nativeOf(path);
+	NativeArg native = nativeOf(path);
 	if (!native)
 		return false;
 	Text text(*native);
@@ -196,7 +241,7 @@ bool FNFileSystem::deleteFile(FPath* path)
 
 bool FNFileSystem::exists(FPath* path)
 {
-	FNPath* native = nativeOf(path);
+	NativeArg native = nativeOf(path);
 	if (!native)
 		return false;
 	if (ArchiveUrl::isArchiveUrl(native))
@@ -218,7 +263,7 @@ bool FNFileSystem::exists(FPath* path)
 
 bool FNFileSystem::rename(FPath* path, const ConstString& newName)
 {
-	FNPath* native = nativeOf(path);
+	NativeArg native = nativeOf(path);
 	if (!native)
 		return false;
 	Text oldText(*native);
@@ -235,8 +280,8 @@ bool FNFileSystem::rename(FPath* path, const ConstString& newName)
 
 bool FNFileSystem::move(FPath* source, FPath* destination, bool updateSource)
 {
-	FNPath* from = nativeOf(source);
-	FNPath* to = nativeOf(destination);
+	NativeArg from = nativeOf(source);
+	NativeArg to = nativeOf(destination);
 	if (!from || !to)
 		return false;
 	Text fromText(*from);
@@ -269,8 +314,8 @@ FPath* FNFileSystem::copy(FPath* source, FPath* destination, ProgressHook* progr
 
 FPath* FNFileSystem::copyFile(FPath* source, FPath* destination, ProgressHook* progress, bool overwrite)
 {
-	FNPath* from = nativeOf(source);
-	FNPath* to = nativeOf(destination);
+	NativeArg from = nativeOf(source);
+	NativeArg to = nativeOf(destination);
 	if (!from || !to || from->isFolder() || isFolder(from))
 		return nullptr;
 
@@ -347,7 +392,7 @@ bool FNFileSystem::getFileTimes(FPath*, CmTime&, CmTime&)
 
 int64 FNFileSystem::getFileSize(FPath* path)
 {
-	FNPath* native = nativeOf(path);
+	NativeArg native = nativeOf(path);
 	if (!native)
 		return 0;
 	if (ArchiveUrl::isArchiveUrl(native))
@@ -376,7 +421,7 @@ int64 FNFileSystem::getStreamSize(FStream* stream)
 
 bool FNFileSystem::changeFileType(FPath* path, const FFileType& type)
 {
-	FNPath* native = nativeOf(path);
+	NativeArg native = nativeOf(path);
 	if (!native)
 		return true;
 	FNPath before(*native);
@@ -391,7 +436,7 @@ bool FNFileSystem::changeFileType(FPath* path, const FFileType& type)
 
 bool FNFileSystem::isComponentFileSystem(FPath* path)
 {
-	FNPath* native = nativeOf(path);
+	NativeArg native = nativeOf(path);
 	if (!native || !ArchiveUrl::isArchiveUrl(native))
 		return false;
 	IArchiveManager* manager = ArchiveManagerLink::get();
@@ -400,7 +445,7 @@ bool FNFileSystem::isComponentFileSystem(FPath* path)
 
 FFileIterator* FNFileSystem::createIterator(FPath* folder, bool resolveAliases, bool skipTypeDetection)
 {
-	FNPath* native = nativeOf(folder);
+	NativeArg native = nativeOf(folder);
 	if (!native)
 		return nullptr;
 	if (ArchiveUrl::isArchiveUrl(native))
@@ -441,7 +486,7 @@ bool FNFileSystem::makeLegalFolderPart(String& folderPart, char16 replacement)
 
 bool FNFileSystem::isWritable(FPath* path)
 {
-	FNPath* native = nativeOf(path);
+	NativeArg native = nativeOf(path);
 	if (!native || ArchiveUrl::isArchiveUrl(native))
 		return false;
 	Text text(*native);
@@ -457,7 +502,7 @@ bool FNFileSystem::isWritable(FPath* path)
 
 bool FNFileSystem::setWritable(FPath* path, bool writable)
 {
-	FNPath* native = nativeOf(path);
+	NativeArg native = nativeOf(path);
 	if (!native)
 		return false;
 	Text text(*native);
@@ -475,7 +520,7 @@ bool FNFileSystem::isHidden(FPath* path)
 		return true;
 	if (path->getFlags() & FPath::kHidden)
 		return true;
-	FNPath* native = nativeOf(path);
+	NativeArg native = nativeOf(path);
 	if (!native || ArchiveUrl::isArchiveUrl(native))
 		return false;
 	Text text(*native);
@@ -541,7 +586,7 @@ bool FNFileSystem::formatFileSize(FPath* path, String& text, int32 unit)
 
 bool FNFileSystem::isSymbolicLink(FPath* path)
 {
-	FNPath* native = nativeOf(path);
+	NativeArg native = nativeOf(path);
 	if (!native)
 		return false;
 	Text text(*native);
@@ -551,7 +596,7 @@ bool FNFileSystem::isSymbolicLink(FPath* path)
 
 bool FNFileSystem::readSymbolicLink(FPath* path, String& result)
 {
-	FNPath* native = nativeOf(path);
+	NativeArg native = nativeOf(path);
 	if (!native)
 		return false;
 	Text text(*native);
@@ -569,8 +614,8 @@ bool FNFileSystem::readSymbolicLink(FPath* path, String& result)
 
 bool FNFileSystem::createSymbolicLink(FPath* target, FPath* link)
 {
-	FNPath* to = nativeOf(target);
-	FNPath* at = nativeOf(link);
+	NativeArg to = nativeOf(target);
+	NativeArg at = nativeOf(link);
 	if (!to || !at)
 		return false;
 	Text toText(*to);
@@ -580,7 +625,7 @@ bool FNFileSystem::createSymbolicLink(FPath* target, FPath* link)
 
 bool FNFileSystem::resolveLink(FPath* path)
 {
-	FNPath* native = nativeOf(path);
+	NativeArg native = nativeOf(path);
 	String linkText;
 	if (!native || !isSymbolicLink(native) || !readSymbolicLink(native, linkText))
 		return false;

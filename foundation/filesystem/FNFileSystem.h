@@ -59,8 +59,10 @@ public:
 
 	// ---- files -------------------------------------------------------------------------------
 	FStream* createFile(FPath* path, int32 mode, int32* error) override;
+	// A URL that is not a "file" URL opens through openUrl when the mode has kModeUrl.
 	FStream* openFile(FPath* path, int32 mode, int32* error) override;
-	// False when the stream could not write what it still held or its close failed.
+	// False when the stream could not write what it still held or its close failed. A stream that
+	// names a URL handler is closed by that handler.
 	bool closeStream(FStream* stream) override;
 	bool deleteFile(FPath* path) override;
 	bool exists(FPath* path) override;
@@ -114,6 +116,9 @@ public:
 
 	// ---- names and kinds ---------------------------------------------------------------------
 	virtual bool isHidden(FPath* path);
+	// The stream of the URL's protocol handler (attached on first use), or null when there is no
+	// handler or it cannot open the URL. The stream goes back through closeStream.
+	virtual FStream* openUrl(FPath* path);
 	virtual bool isNativeFileSystem() { return true; }
 	bool isAbsolutePath(const FPath* path) override;
 	bool isRootText(const ConstString& text) override;

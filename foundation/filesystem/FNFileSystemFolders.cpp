@@ -19,6 +19,7 @@
 
 namespace Morvellan {
 
+using NativeItem::NativeArg;
 using NativeItem::nativeOf;
 using NativeItem::Text;
 
@@ -82,7 +83,7 @@ void FNFileSystem::setLocalTimeSource(LocalTimeSource source)
 
 bool FNFileSystem::isFolder(FPath* path)
 {
-	FNPath* native = nativeOf(path);
+	NativeArg native = nativeOf(path);
 	if (!native)
 		return false;
 	if (ArchiveUrl::isArchiveUrl(native))
@@ -105,7 +106,7 @@ bool FNFileSystem::isFolder(FPath* path)
 
 bool FNFileSystem::determineKind(FPath* path)
 {
-	FNPath* native = nativeOf(path);
+	NativeArg native = nativeOf(path);
 	if (!native)
 		return false;
 	if (!(native->getKindWord() & FPath::kKindUndetermined))
@@ -131,7 +132,7 @@ bool FNFileSystem::determineKind(FPath* path)
 
 bool FNFileSystem::createFolder(FPath* path)
 {
-	FNPath* native = nativeOf(path);
+	NativeArg native = nativeOf(path);
 	if (!native || native->getPath().isEmpty())
 		return false;
 	if (native->isFile())
@@ -161,7 +162,7 @@ bool FNFileSystem::createFolder(FPath* path)
 
 bool FNFileSystem::setCurrentFolder(FPath* path)
 {
-	FNPath* native = nativeOf(path);
+	NativeArg native = nativeOf(path);
 	if (!native)
 		return false;
 	Text text(*native);
@@ -170,7 +171,7 @@ bool FNFileSystem::setCurrentFolder(FPath* path)
 
 bool FNFileSystem::deleteFolder(FPath* path, bool recursive)
 {
-	FNPath* native = nativeOf(path);
+	NativeArg native = nativeOf(path);
 	if (!native)
 		return false;
 	Text text(*native);
@@ -214,7 +215,7 @@ bool FNFileSystem::isFolderEmpty(FPath* folder)
 
 bool FNFileSystem::copyFolderContents(FPath* source, FPath* destination, int32 depth, bool overwrite)
 {
-	FNPath* target = nativeOf(destination);
+	NativeArg target = nativeOf(destination);
 	FFileIterator* iterator = target ? createIterator(source, true, true) : nullptr;
 	if (!iterator)
 		return false;
@@ -247,8 +248,8 @@ bool FNFileSystem::copyFolderContents(FPath* source, FPath* destination, int32 d
 
 bool FNFileSystem::copyFolderStructure(FPath* source, FPath* destination)
 {
-	FNPath* from = nativeOf(source);
-	FNPath* to = nativeOf(destination);
+	NativeArg from = nativeOf(source);
+	NativeArg to = nativeOf(destination);
 	if (!from || !to)
 		return false;
 	bool destinationInside = to->isDescendantOf(from);
@@ -297,7 +298,7 @@ bool FNFileSystem::renameForTrash(FNPath& item)
 
 bool FNFileSystem::moveToTrash(FPath* path)
 {
-	FNPath* native = nativeOf(path);
+	NativeArg native = nativeOf(path);
 	if (!native || ArchiveUrl::isArchiveUrl(native))
 		return false;
 	// Each clash renames the item once; a trash that keeps clashing gives up rather than loop.
@@ -352,7 +353,7 @@ bool FNFileSystem::findFiles(const ConstString& name, FPath* folder, std::vector
 
 bool FNFileSystem::correctNameCase(FPath* path)
 {
-	FNPath* native = nativeOf(path);
+	NativeArg native = nativeOf(path);
 	if (!native)
 		return false;
 	FNPath parent(*native);

@@ -16,6 +16,7 @@
 
 namespace Morvellan {
 
+using NativeItem::NativeArg;
 using NativeItem::nativeOf;
 using NativeItem::Text;
 
@@ -32,7 +33,7 @@ std::string resolvedText(FNPath& path)
 
 bool findVolume(FPath* path, std::vector<MountTable::Mount>& mounts, const MountTable::Mount*& volume)
 {
-	FNPath* native = nativeOf(path);
+	NativeArg native = nativeOf(path);
 	if (!native)
 		return false;
 	std::string resolved = resolvedText(*native);
@@ -124,7 +125,7 @@ bool FNFileSystem::getFreeSpace(FPath* path, uint64& freeBytes, uint64* totalByt
 		freeBytes = 0;
 		return true;
 	}
-	FNPath* native = nativeOf(path);
+	NativeArg native = nativeOf(path);
 	std::string resolved = native ? resolvedText(*native) : std::string();
 	// The deepest existing folder on the way stands for an item not made yet.
 	while (!resolved.empty())

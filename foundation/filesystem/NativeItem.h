@@ -5,17 +5,36 @@
 #include "foundation/base/IPtr.h"
 #include "foundation/path/FNPath.h"
 
+#include <utility>
+
 namespace Morvellan {
 
 class FFileSystem;
 
 namespace NativeItem {
 
-// The path as a native path (no reference added), or null for paths of other classes.
-inline FNPath* nativeOf(FPath* path)
+// The native path behind a path argument, alive for the holder's lifetime: a native path itself (no
+// reference added), or one made from a "file" URL's file part with its escapes decoded. Null for
+// every other path. Converts only as a named holder, so that a made path cannot be left dangling.
+class NativeArg
 {
-	return path && path->isTypeOf("FNPath", true) ? static_cast<FNPath*>(path) : nullptr;
-}
+public:
+	NativeArg() = default;
+	explicit NativeArg(FNPath* borrowed) : path(borrowed) {}
+	explicit NativeArg(IPtr<FNPath> made) : held(std::move(made)), path(held.get()) {}
+
+	operator FNPath*() const& { return path; }
+	operator FNPath*() const&& = delete;
+	FNPath* operator->() const { return path; }
+	FNPath& operator*() const { return *path; }
+	FNPath* get() const { return path; }
+
+private:
+	IPtr<FNPath> held;
+	FNPath* path = nullptr;
+};
+
+NativeArg nativeOf(FPath* path);
 
 // The native text of a path in a stack buffer; empty when it does not fit.
 struct Text
