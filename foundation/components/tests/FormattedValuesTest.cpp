@@ -1,4 +1,5 @@
 // Decimal commas, float texts and duration texts.
+#include "foundation/base/CmTime.h"
 #include "foundation/components/FormattedValues.h"
 #include "foundation/components/tests/TestTranslator.h"
 
@@ -88,6 +89,10 @@ TEST(FormattedValuesTest, DurationsInWordsThenInTheTranslatedWords)
 		formatDuration(out, c.seconds, c.dropSmaller);
 		EXPECT_EQ(narrow(out), c.text) << c.seconds;
 	}
+
+	String fromTime;
+	CmTime(3725).toDurationText(fromTime, 1);
+	EXPECT_EQ(narrow(fromTime), "1 hour 2 minutes");
 
 	// The words are kept once a translator has answered them, so this comes last.
 	TableTranslator translator({{u"days", u"Tage"}, {u"hour", u"Stunde"}});
