@@ -1,4 +1,5 @@
 // The calendar date: day numbers, names, changes, locale texts, binary form and interfaces.
+#include "foundation/base/ClassFactory.h"
 #include "foundation/base/CmDate.h"
 #include "foundation/base/String.h"
 #include "foundation/base/tests/LocalTimeZone.h"
@@ -198,4 +199,24 @@ TEST(CmDateTest, BothDateInterfacesReachTheModifier)
 	EXPECT_EQ(date.getJulian(), CmDate(9, 2, 2023).getJulian());
 	modifier->release();
 	face->release();
+}
+
+TEST(CmDateTest, TheClassFactoryMakesEmptyDatesByNameAndByEitherInterfaceId)
+{
+	FUnknown* byName = ClassFactory::instance()->createInstance("CmDate");
+	ASSERT_NE(byName, nullptr);
+	FObject* object = FObject::objectFromUnknown(byName);
+	ASSERT_TRUE(object && object->isTypeOf("CmDate", true));
+	EXPECT_EQ(static_cast<CmDate*>(object)->getJulian(), 0);
+	byName->release();
+	for (const FUID& id : {IDate::iid, IDateModifier::iid})
+	{
+		auto* modifier = static_cast<IDateModifier*>(ClassFactory::instance()->createInstance(id));
+		ASSERT_NE(modifier, nullptr);
+		int32 year = 0;
+		EXPECT_EQ(modifier->getYear(&year), resultOk);
+		// No date has no valid month to set a day in.
+		EXPECT_EQ(modifier->setDay(1), resultFalse);
+		modifier->release();
+	}
 }

@@ -1,4 +1,5 @@
 // The time value: its daylight-saving rule, local parts, dates, locale texts and stored forms.
+#include "foundation/base/ClassFactory.h"
 #include "foundation/base/CmDate.h"
 #include "foundation/base/CmTime.h"
 #include "foundation/base/String.h"
@@ -170,5 +171,21 @@ TEST(CmTimeTest, ComparesUnsignedAndStoresFourBytes)
 	ITime* face = nullptr;
 	ASSERT_EQ(back.queryInterface(ITime::iid.toTUID(), reinterpret_cast<void**>(&face)), resultOk);
 	EXPECT_EQ(face, static_cast<ITime*>(&back));
+	face->release();
+}
+
+TEST(CmTimeTest, TheClassFactoryMakesZeroTimesByNameAndByInterfaceId)
+{
+	FUnknown* byName = ClassFactory::instance()->createInstance("CmTime");
+	ASSERT_NE(byName, nullptr);
+	FObject* object = FObject::objectFromUnknown(byName);
+	ASSERT_TRUE(object && object->isTypeOf("CmTime", true));
+	EXPECT_EQ(static_cast<CmTime*>(object)->getSeconds(), 0u);
+	byName->release();
+	auto* face = static_cast<ITime*>(ClassFactory::instance()->createInstance(ITime::iid));
+	ASSERT_NE(face, nullptr);
+	int32 hour = -1;
+	EXPECT_EQ(face->getHour(&hour), resultOk);
+	EXPECT_EQ(hour, 0);
 	face->release();
 }
