@@ -27,8 +27,11 @@ int64 bytesLeft(FArchive& archive)
 	FStream* stream = archive.getStream();
 	if (!stream)
 		return -1;
+	// Asked as an FObject, so that base needs nothing of the stream class itself (checked builds
+	// otherwise want its type information at link time).
+	FObject* object = stream;
 	ISizeableStream* sizeable = nullptr;
-	if (stream->queryInterface(ISizeableStream::iid, reinterpret_cast<void**>(&sizeable)) != resultOk || !sizeable)
+	if (object->queryInterface(ISizeableStream::iid, reinterpret_cast<void**>(&sizeable)) != resultOk || !sizeable)
 		return -1;
 	int64 size = -1;
 	const bool known = sizeable->getStreamSize(size) == resultOk;
