@@ -43,6 +43,8 @@ class IEventQueue : public IJobQueue
 {
 public:
     virtual bool isWorkerThread() = 0;
+    // Whether the caller runs on the thread that drains the queue (the main thread).
+    bool isQueueThread() { return isWorkerThread(); }
 };
 
 } // namespace Morvellan::Model

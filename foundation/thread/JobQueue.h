@@ -27,6 +27,12 @@ public:
     void setWorker(Model::IQueueWorker* worker) { this->worker.store(worker); }
     Model::IQueueWorker* getWorker() const { return worker.load(); }
 
+    // The main thread's pump knows the worker as the hook that wakes it and tells whether a caller runs on it.
+    void setWakeUpHook(Model::IQueueWorker* hook) { setWorker(hook); }
+    Model::IQueueWorker* wakeUpHook() const { return getWorker(); }
+    // The jobs queued when the call starts; jobs queued meanwhile wait for the next call.
+    void runQueuedJobs() { processAll(); }
+
 private:
     struct Entry
     {
