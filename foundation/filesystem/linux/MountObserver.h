@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -25,7 +26,11 @@ public:
 	{
 		const char8* name;
 		std::string mountPoint;
-		bool operator==(const Notice& other) const = default;
+		// By text: the same literal need not have the same address in every unit.
+		bool operator==(const Notice& other) const
+		{
+			return std::string_view(name) == std::string_view(other.name) && mountPoint == other.mountPoint;
+		}
 	};
 
 	// Reads the current table as the starting point, then watches; notices run on the observer's thread.
