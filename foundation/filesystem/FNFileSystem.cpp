@@ -150,8 +150,19 @@ FNFileSystem::FNFileSystem()
 
 FNFileSystem::~FNFileSystem()
 {
+	stopMountObserver();
 	if (NativeFileSystem::get() == this)
 		NativeFileSystem::install(nullptr);
+}
+
+void FNFileSystem::stopMountObserver()
+{
+	std::unique_ptr<MountObserver, void (*)(MountObserver*)> stopping{nullptr, nullptr};
+	{
+		Base::Thread::FGuard guard(mountLock);
+		stopping = std::move(mountObserver);
+	}
+	// Outside the lock: the observer's last notice may still be waiting for it.
 }
 
 void FNFileSystem::setIdleCallback(IdleCallback callback)

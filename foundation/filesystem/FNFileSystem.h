@@ -3,17 +3,20 @@
 // volumes and system errors described. Archive-URL paths are handed to the archive manager.
 #pragma once
 
+#include "foundation/base/FLock.h"
 #include "foundation/base/IPtr.h"
 #include "foundation/filesystem/FFileSystem.h"
 #include "foundation/path/INativeFileSystem.h"
 
 #include <ctime>
+#include <memory>
 #include <vector>
 
 namespace Morvellan {
 
 class FFileType;
 class FNPath;
+class MountObserver;
 
 class FNFileSystem : public FFileSystem, public INativeFileSystem
 {
@@ -114,6 +117,16 @@ public:
 	bool getDiskId(FPath* path, String& id);
 	bool getWholeDiskId(FPath* path, String& id);
 
+	// ---- mount notices (FNFileSystemMounts.cpp) -----------------------------------------------
+	// Listeners (not owned) receive "VolMount" and "VolUnmount" messages posted through the messenger, so
+	// they arrive on the main thread; a listener cancels its pending messages before it dies. The first
+	// listener starts the watch on the system's mount table.
+	void addMountListener(FUnknown* listener);
+	void removeMountListener(FUnknown* listener);
+	// Posts a copy of a message of that name, with a copy of the root path under "kRootPath" when one is
+	// given, to every listener. False, and nothing posted, for any name but the two.
+	bool notifyMount(const char8* name, FPath* rootPath);
+
 	// ---- names and kinds ---------------------------------------------------------------------
 	virtual bool isHidden(FPath* path);
 	// The stream of the URL's protocol handler (attached on first use), or null when there is no
@@ -155,7 +168,15 @@ private:
 	// A trash-clash name: base + " H-M-S" + extension.
 	bool renameForTrash(FNPath& item);
 
+	void stopMountObserver();
+	static void stopMountObserverAtExit();
+
 	int32 creatorCode = kNoCreatorCode;
+	Base::Thread::FLock mountLock{"FLock"};
+	std::vector<FUnknown*> mountListeners;
+	// Last, so that its thread has stopped before the listeners go. Deleted through a function set when it is
+	// started, so that programs that never listen carry none of the notice code.
+	std::unique_ptr<MountObserver, void (*)(MountObserver*)> mountObserver{nullptr, nullptr};
 };
 
 } // namespace Morvellan
