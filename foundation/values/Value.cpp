@@ -12,8 +12,8 @@
 #include "foundation/values/IValueChangeTarget.h"
 #include "foundation/values/UPlugTarget.h"
 #include "foundation/values/ValueNumbers.h"
-#include "ui/desktop/IApplicationEventHook.h"
-#include "ui/desktop/IEventHookRegistry.h"
+#include "foundation/values/IApplicationEventHook.h"
+#include "foundation/values/IEventHookRegistry.h"
 
 #include <algorithm>
 

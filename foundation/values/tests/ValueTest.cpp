@@ -10,7 +10,7 @@
 #include "foundation/path/FNewArchive.h"
 #include "foundation/stream/FMemoryStream.h"
 #include "foundation/values/tests/ValueTestSupport.h"
-#include "ui/desktop/IEventHookRegistry.h"
+#include "foundation/values/IEventHookRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "foundation/base/CmObject.h"
 #include "foundation/values/IValueChangeTarget.h"
 #include "foundation/values/Value.h"
-#include "ui/desktop/IApplicationEventHook.h"
+#include "foundation/values/IApplicationEventHook.h"
 
 #include <string>
 #include <vector>

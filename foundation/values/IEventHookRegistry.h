@@ -1,10 +1,11 @@
 // The desktop's registry of event hooks, served through the class factory to components that know
-// nothing of the view classes. Its class id equals its interface id.
+// nothing of the view classes. Its class id equals its interface id. Declared here, below the desktop
+// that implements it, so that value bindings can report edits without reaching up into the UI.
 #pragma once
 
 #include "foundation/base/FUnknown.h"
-#include "ui/desktop/IApplicationEventHook.h"
-#include "ui/desktop/IUserInterfaceEventHook.h"
+#include "foundation/values/IApplicationEventHook.h"
+#include "foundation/values/IUserInterfaceEventHook.h"
 
 namespace Morvellan {
 
