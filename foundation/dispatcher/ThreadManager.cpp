@@ -150,14 +150,11 @@ void ThreadManager::workerLoop(WorkerRecord* record)
     bool passed = gate.enter(record->memberBit);
     while (passed)
     {
-        if (gate.isStopping())
-            continue;
-        // While tasks come, the gate is not touched.
-        while (!stopping.load())
+        // While tasks come, the gate is not touched. A gate that stops while the worker passes it sends the
+        // worker straight back to the gate, which then lets it go for good.
+        while (!gate.isStopping() && !stopping.load())
         {
             if (!runNextTask(record))
-                break;
-            if (gate.isStopping())
                 break;
         }
         passed = gate.arrive(record->memberBit);
