@@ -7,6 +7,7 @@
 #include "foundation/base/String.h"
 #include "foundation/base/StringObject.h"
 #include "foundation/base/UpdateHandler.h"
+#include "foundation/messaging/UpdateTimer.h"
 #include "foundation/path/FNewArchive.h"
 #include "foundation/stream/FMemoryStream.h"
 #include "foundation/values/tests/ValueTestSupport.h"
@@ -90,6 +91,26 @@ TEST(ValueTest, ChangesReachDependentsOnceAtTheNextDelivery)
 	EXPECT_EQ(recorder.messages, (std::vector<int32>{1, 1}));
 	deliverDeferredChanges();
 	EXPECT_EQ(recorder.messages, (std::vector<int32>{1, 1, 5}));
+}
+
+TEST(ValueTest, TheUpdateTimersTickDeliversChangesOnceAndASuspendedTickNothing)
+{
+	Owned<Value> value(new Value);
+	ChangeRecorder recorder(value.get());
+	UpdateTimer timer;
+	value->setValue(1);
+	value->setValue(0);
+	value->setValue(1);
+
+	timer.suspended = true;
+	timer.onTimer(timer.getTimer());
+	EXPECT_TRUE(recorder.messages.empty());
+
+	timer.suspended = false;
+	timer.onTimer(timer.getTimer());
+	EXPECT_EQ(recorder.messages, std::vector<int32>{1});
+	timer.onTimer(timer.getTimer());
+	EXPECT_EQ(recorder.messages.size(), 1u);
 }
 
 TEST(ValueTest, SilentAndMutedValuesReportNothingAndDoNotReplayLater)
