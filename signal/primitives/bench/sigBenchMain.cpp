@@ -54,18 +54,19 @@ public:
 
 	void ReportRuns(const std::vector<Run>& runs) override
 	{
+		// Keyed by the registered name: a fixed iteration count adds a suffix to the full name.
 		for (const Run& run : runs)
 		{
 			if (run.error_occurred)
 			{
-				if (failures.emplace(run.run_name.str(), run.error_message).second)
-					std::fprintf(stderr, "\nFAILED %s: %s\n", run.run_name.str().c_str(), run.error_message.c_str());
+				if (failures.emplace(run.run_name.function_name, run.error_message).second)
+					std::fprintf(stderr, "\nFAILED %s: %s\n", run.run_name.function_name.c_str(), run.error_message.c_str());
 				continue;
 			}
 			if (run.run_type != Run::RT_Iteration)
 				continue;
 			const double t = run.GetAdjustedCPUTime();
-			auto [it, fresh] = times.emplace(run.run_name.str(), t);
+			auto [it, fresh] = times.emplace(run.run_name.function_name, t);
 			if (!fresh)
 				it->second = std::min(it->second, t);
 		}
@@ -103,6 +104,40 @@ std::string goalText(const sigBenchRowSpec& spec)
 	else
 		std::snprintf(text, sizeof text, "<=%.2f", spec.goal);
 	return text;
+}
+
+// The rows without a goal are read for their size, not a pass or a miss: their times as well
+// (the reporter holds nanoseconds per iteration).
+void printUngoaledTimes(const RatioReporter& reporter)
+{
+	bool header = false;
+	for (const Row& row : rows())
+	{
+		if (!std::isnan(row.spec.goal))
+			continue;
+		bool any = false;
+		for (int b : builds())
+			any |= reporter.time(row.ours[b]) > 0;
+		if (!any)
+			continue;
+		if (!header)
+		{
+			std::printf("\nTimes of the rows without a goal, microseconds per call (CPU time):\n\n");
+			std::printf("%-24s %-9s %12s", "kernel", "size", "baseline");
+			for (int b : builds())
+				std::printf("  %9s", (std::to_string(b) + " " + buildNames[b]).c_str());
+			std::printf("\n");
+			header = true;
+		}
+		const double base = reporter.time(row.base[builds().front()]);
+		std::printf("%-24s %-9s %12.4g", row.spec.kernel.c_str(), row.spec.size.c_str(), base > 0 ? base * 1e-3 : NAN);
+		for (int b : builds())
+		{
+			const double ours = reporter.time(row.ours[b]);
+			std::printf("  %9.4g", ours > 0 ? ours * 1e-3 : NAN);
+		}
+		std::printf("\n");
+	}
 }
 
 void printTable(const RatioReporter& reporter, int selected)
@@ -151,12 +186,15 @@ void printTable(const RatioReporter& reporter, int selected)
 			measured += !std::isnan(spec.goal);
 			if (spec.speedUp)
 				std::printf("  %7.2fx%c", value, miss ? '!' : ' ');
+			else if (value < 0.01) // plan creation against a measuring planner
+				std::printf("  %8.1e%c", value, miss ? '!' : ' ');
 			else
 				std::printf("  %8.2f%c", value, miss ? '!' : ' ');
 		}
 		std::printf("\n");
 	}
 	std::printf("\n%d of %d values with a goal miss it.\n", misses, measured);
+	printUngoaledTimes(reporter);
 	if (!reporter.failed().empty())
 	{
 		std::printf("\n%zu benchmarks FAILED their agreement check:\n", reporter.failed().size());
