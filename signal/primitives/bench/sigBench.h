@@ -4,12 +4,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
-// The body of one benchmark for one build (the build is already forced when it runs).
+// The body of one benchmark for one build (the build is already forced when it runs). A body
+// whose results disagree with the reference calls SkipWithError: the table then shows FAIL for
+// the row and the program ends with status 1.
 using sigBenchBody = std::function<void(benchmark::State&)>;
 using sigBenchMaker = std::function<sigBenchBody(int build)>;
 
@@ -22,6 +25,21 @@ const std::vector<int>& sigBenchBuilds();
 void sigBenchPair(const std::string& kernel, const std::string& size, const std::string& baseline, double goal,
 				  const sigBenchMaker& ours, const sigBenchMaker& base, bool baselinePerBuild);
 
+// One row of the ratio table, for rows that read other than sigBenchPair's.
+struct sigBenchRowSpec
+{
+	std::string kernel, size, baseline;
+	// Without speedUp the largest acceptable ratio of our time to the baseline's; with speedUp
+	// the row shows the baseline's time over ours and goal is the smallest acceptable value.
+	// NaN: the row is reported without a goal.
+	double goal = NAN;
+	bool speedUp = false;
+	bool baselinePerBuild = false;
+	// Applied to the baseline's registration, for baselines too slow for the usual repetitions.
+	std::function<void(benchmark::internal::Benchmark*)> tuneBaseline;
+};
+void sigBenchRow(const sigBenchRowSpec& row, const sigBenchMaker& ours, const sigBenchMaker& base);
+
 // Text of a size class: "256 B", "32 KiB", "4096".
 std::string sigBenchBytes(int64_t bytes);
 
@@ -30,3 +48,5 @@ void sigRegisterMemoryBenchmarks();
 void sigRegisterElementwiseBenchmarks();
 void sigRegisterStatsBenchmarks();
 void sigRegisterBiquadBenchmarks();
+void sigRegisterFftBenchmarks();
+void sigRegisterFirBenchmarks();
