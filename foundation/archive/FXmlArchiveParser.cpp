@@ -8,6 +8,7 @@
 #include "foundation/base/CLocale.h"
 #include "foundation/base/String.h"
 #include "foundation/stream/FMemoryStream.h"
+#include "foundation/base/HexDigit.h"
 
 #include <cstdlib>
 #include <stdlib.h>
@@ -45,17 +46,6 @@ uint64 scanId(const char8* text)
 double scanFloat(const char8* text)
 {
 	return text ? ::strtod_l(text, nullptr, cLocale()) : 0.0;
-}
-
-int32 hexDigit(char8 c)
-{
-	if (c >= '0' && c <= '9')
-		return c - '0';
-	if (c >= 'A' && c <= 'F')
-		return c - 'A' + 10;
-	if (c >= 'a' && c <= 'f')
-		return c - 'a' + 10;
-	return -1;
 }
 
 bool allBelow0x80(const std::string& text)
@@ -467,7 +457,7 @@ void FXmlArchiveParser::characters(const char8* text, int32 length, void* data)
 	bytes->seek(0, 2);
 	for (int32 i = 0; i < length; ++i)
 	{
-		int32 digit = hexDigit(text[i]);
+		int32 digit = hexDigitValue(text[i]);
 		if (digit < 0)
 			continue;
 		context.pendingDigits[context.pendingDigitCount++] = static_cast<uint8>(digit);

@@ -3,6 +3,7 @@
 
 #include "foundation/base/ConstString.h"
 #include "foundation/base/String.h"
+#include "foundation/base/HexDigit.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,17 +16,6 @@ namespace {
 // Handed out by byteAt for an index outside the block; reset on every such call so that a caller
 // who wrote into it earlier cannot be read back.
 uint8 dummyByte = 0;
-
-int hexValue(char8 c)
-{
-	if (c >= '0' && c <= '9')
-		return c - '0';
-	if (c >= 'A' && c <= 'F')
-		return c - 'A' + 10;
-	if (c >= 'a' && c <= 'f')
-		return c - 'a' + 10;
-	return -1;
-}
 
 } // namespace
 
@@ -424,8 +414,8 @@ bool Buffer::fromHexString(const char8* text)
 		return false;
 	for (uint32 i = 0; i < n; ++i)
 	{
-		int high = hexValue(text[i * 2]);
-		int low = hexValue(text[i * 2 + 1]);
+		int high = hexDigitValue(text[i * 2]);
+		int low = hexDigitValue(text[i * 2 + 1]);
 		if (high < 0 || low < 0)
 			return false;
 		memory[i] = static_cast<uint8>(high << 4 | low);

@@ -5,26 +5,17 @@
 #include "foundation/base/StringArchiveForm.h"
 #include "foundation/base/String.h"
 #include "foundation/path/FArchive.h"
+#include "foundation/base/HexDigit.h"
 
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 
 namespace Morvellan {
 
 MORV_DEFINE_CLASS_RECORD(CmUID, CmObject, 0)
 
 namespace {
-
-int hexDigit(char8 c)
-{
-	if (c >= '0' && c <= '9')
-		return c - '0';
-	if (c >= 'A' && c <= 'F')
-		return c - 'A' + 10;
-	if (c >= 'a' && c <= 'f')
-		return c - 'a' + 10;
-	return 0;
-}
 
 // The byte order of the 26-character form: the first 32-bit group and the two 16-bit groups after it
 // reversed, the rest as stored. The map is its own inverse.
@@ -96,8 +87,8 @@ bool fromHexText(FUID& id, const char8* text)
 	// An odd count leaves the terminator as the low half of the last byte, which counts as 0.
 	for (std::size_t i = 0; i < count; i += 2)
 	{
-		int high = hexDigit(text[i]);
-		int low = i + 1 < count ? hexDigit(text[i + 1]) : 0;
+		int high = std::max(hexDigitValue(text[i]), 0);
+		int low = i + 1 < count ? std::max(hexDigitValue(text[i + 1]), 0) : 0;
 		bytes[i / 2] = static_cast<char8>((high << 4) | low);
 	}
 	id.copyFrom(bytes);

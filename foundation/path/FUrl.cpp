@@ -9,6 +9,7 @@
 #include "foundation/base/TextCodec.h"
 #include "foundation/base/TextEncoding.h"
 #include "foundation/path/FArchive.h"
+#include "foundation/base/HexDigit.h"
 
 #include <algorithm>
 #include <mutex>
@@ -171,17 +172,6 @@ bool keepsUnescaped(uint8 c)
 	default:
 		return false;
 	}
-}
-
-int hexValue(char8 c)
-{
-	if (c >= '0' && c <= '9')
-		return c - '0';
-	if (c >= 'A' && c <= 'F')
-		return c - 'A' + 10;
-	if (c >= 'a' && c <= 'f')
-		return c - 'a' + 10;
-	return 0;
 }
 
 // ---- attribute helpers ---------------------------------------------------------------------------
@@ -633,8 +623,8 @@ bool FUrl::decodePercentEscapes(String& text)
 			continue;
 		}
 		std::size_t digits = std::min<std::size_t>(2, n - i - 1);
-		int high = digits >= 1 ? hexValue(bytes[i + 1]) : 0;
-		int low = digits >= 2 ? hexValue(bytes[i + 2]) : 0;
+		int high = digits >= 1 ? std::max(hexDigitValue(bytes[i + 1]), 0) : 0;
+		int low = digits >= 2 ? std::max(hexDigitValue(bytes[i + 2]), 0) : 0;
 		char8 byte = static_cast<char8>(high * 16 + low);
 		if (byte == 0)
 			decoded.append(bytes, i, 1 + digits);

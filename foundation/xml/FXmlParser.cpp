@@ -5,6 +5,7 @@
 #include "foundation/stream/FStream.h"
 #include "foundation/xml/FPlugXmlParser.h"
 #include "foundation/xml/XmlEntityTable.h"
+#include "foundation/base/HexDigit.h"
 
 #include <cstring>
 
@@ -31,17 +32,6 @@ bool isAsciiLetter(uint8 c)
 	return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-int32 hexDigit(uint8 c)
-{
-	if (c >= '0' && c <= '9')
-		return c - '0';
-	if (c >= 'a' && c <= 'f')
-		return c - 'a' + 10;
-	if (c >= 'A' && c <= 'F')
-		return c - 'A' + 10;
-	return -1;
-}
-
 // The byte a reference (the bytes between '&' and ';') stands for, or 0 when it stands for none.
 uint8 decodeReference(const char8* reference, size_t length, bool latin1)
 {
@@ -51,8 +41,8 @@ uint8 decodeReference(const char8* reference, size_t length, bool latin1)
 		size_t digits = 0;
 		if (reference[1] == 'x')
 		{
-			for (size_t i = 2; i < length && hexDigit(static_cast<uint8>(reference[i])) >= 0; i++, digits++)
-				value = ((value << 4) | static_cast<uint32>(hexDigit(static_cast<uint8>(reference[i])))) & 0xFF;
+			for (size_t i = 2; i < length && hexDigitValue(reference[i]) >= 0; i++, digits++)
+				value = ((value << 4) | static_cast<uint32>(hexDigitValue(reference[i]))) & 0xFF;
 			if (digits > 0)
 				return static_cast<uint8>(value);
 		}

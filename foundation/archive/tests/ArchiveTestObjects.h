@@ -5,6 +5,7 @@
 #include "foundation/base/MetaClass.h"
 #include "foundation/path/FArchive.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,18 @@
 namespace ArchiveTest {
 
 using namespace Morvellan;
+
+// Holds one reference of an object and releases it when the holder goes.
+struct Releaser
+{
+	void operator()(FObject* object) const
+	{
+		if (object)
+			object->release();
+	}
+};
+template <class T>
+using Ref = std::unique_ptr<T, Releaser>;
 
 // Stores one integer "x"; counts how often it was made by class name.
 class TestPoint : public CmObject

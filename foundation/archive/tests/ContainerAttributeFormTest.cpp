@@ -22,17 +22,6 @@ using namespace ArchiveTest;
 
 namespace {
 
-struct Releaser
-{
-	void operator()(FObject* object) const
-	{
-		if (object)
-			object->release();
-	}
-};
-template <class T>
-using Ref = std::unique_ptr<T, Releaser>;
-
 uint32 referencesOf(FObject* object)
 {
 	object->addRef();

@@ -18,17 +18,6 @@ using namespace ArchiveTest;
 
 namespace {
 
-struct Releaser
-{
-	void operator()(FObject* object) const
-	{
-		if (object)
-			object->release();
-	}
-};
-template <class T>
-using Ref = std::unique_ptr<T, Releaser>;
-
 Ref<FAttributes> makeSet()
 {
 	return Ref<FAttributes>(new FAttributes);

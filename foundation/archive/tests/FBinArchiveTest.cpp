@@ -19,17 +19,6 @@ using namespace ArchiveTest;
 
 namespace {
 
-struct Releaser
-{
-	void operator()(FObject* object) const
-	{
-		if (object)
-			object->release();
-	}
-};
-template <class T>
-using Ref = std::unique_ptr<T, Releaser>;
-
 using Bytes = std::vector<uint8>;
 
 Bytes write(FAttributes& attributes, bool expectOk = true)

@@ -22,17 +22,6 @@ using namespace ArchiveTest;
 
 namespace {
 
-struct Releaser
-{
-	void operator()(FObject* object) const
-	{
-		if (object)
-			object->release();
-	}
-};
-template <class T>
-using Ref = std::unique_ptr<T, Releaser>;
-
 std::string write(FAttributes& attributes, bool expectOk = true, const char* root = "Defaults")
 {
 	Ref<FMemoryStream> stream(new FMemoryStream);

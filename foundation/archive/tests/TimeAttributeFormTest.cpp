@@ -4,6 +4,7 @@
 #include "foundation/base/CmDate.h"
 #include "foundation/base/CmTime.h"
 #include "foundation/stream/FMemoryStream.h"
+#include "foundation/archive/tests/ArchiveTestObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +14,7 @@ using namespace Morvellan;
 
 namespace {
 
-struct Releaser
-{
-	void operator()(FObject* object) const
-	{
-		if (object)
-			object->release();
-	}
-};
-template <class T>
-using Ref = std::unique_ptr<T, Releaser>;
+using ArchiveTest::Ref;
 
 // Stores the object as "v" of a set, passes the set through the binary archive and restores into.
 bool roundTrip(CmObject& object, CmObject& into)
