@@ -1,6 +1,7 @@
 // The dictionaries' key/value pair: copying by clones, comparison and hashing by key.
 #include "foundation/base/CmAssociation.h"
 
+#include "foundation/base/AttributeForms.h"
 #include "foundation/path/FArchive.h"
 
 namespace Morvellan {
@@ -66,6 +67,20 @@ bool CmAssociation::readBinary(FArchive& archive)
 uint32 CmAssociation::hash(uint32 tableSize) const
 {
 	return key ? key->hash(tableSize) : CmObject::hash(tableSize);
+}
+
+bool CmAssociation::storeAttributes(FAttributes& attributes)
+{
+	AttributeForms::setObject(attributes, "Key", key);
+	AttributeForms::setObject(attributes, "Obj", value);
+	return true;
+}
+
+bool CmAssociation::restoreAttributes(FAttributes& attributes)
+{
+	key = AttributeForms::getObject(attributes, "Key");
+	value = AttributeForms::getObject(attributes, "Obj");
+	return true;
 }
 
 } // namespace Morvellan

@@ -25,6 +25,10 @@ public:
 	// The key and then the value as object records; reading answers true only when both came.
 	bool readBinary(FArchive& archive) override;
 	bool writeBinary(FArchive& archive) override;
+	// The key under "Key" and the value under "Obj", each only when not null; restoring takes both
+	// over with a reference each (null when missing).
+	bool storeAttributes(FAttributes& attributes) override;
+	bool restoreAttributes(FAttributes& attributes) override;
 
 	// By key: false (or -1) for a null key or another kind of object.
 	bool isEqual(CmObject* other) const override;

@@ -2,6 +2,7 @@
 // the container's class record.
 #include "foundation/base/CmContainer.h"
 
+#include "foundation/base/AttributeForms.h"
 #include "foundation/base/CmAssociation.h"
 #include "foundation/base/CmIterator.h"
 #include "foundation/base/CmLinkedList.h"
@@ -105,6 +106,32 @@ bool CmContainer::readBinary(FArchive& archive)
 	}
 	ownership = mode;
 	return result;
+}
+
+bool CmContainer::storeAttributes(FAttributes& attributes)
+{
+	if (ownership != kNotOwned)
+		AttributeForms::setInt(attributes, "ownership", ownership);
+	bool result = true;
+	std::unique_ptr<CmIterator> it(newIterator());
+	while (result && !it->done())
+		result = AttributeForms::addObject(attributes, "obj", it->next());
+	return result;
+}
+
+bool CmContainer::restoreAttributes(FAttributes& attributes)
+{
+	int64 stored = 0;
+	const int16 mode = AttributeForms::getInt(attributes, "ownership", stored) ? static_cast<int16>(stored) : 0;
+	// In mode 0 while adding, the container takes over the reference each object is handed out with.
+	ownership = kNotOwned;
+	while (CmObject* object = AttributeForms::getNextObject(attributes, "obj"))
+	{
+		if (!add(object))
+			discardRead(object);
+	}
+	ownership = mode;
+	return true;
 }
 
 bool CmContainer::writeOwnership(FArchive& archive) const

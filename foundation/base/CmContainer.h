@@ -39,6 +39,10 @@ public:
 	// iteration order. Reading adds the elements to those already held and takes the mode last.
 	bool readBinary(FArchive& archive) override;
 	bool writeBinary(FArchive& archive) override;
+	// "ownership" (only when not 0) and the object list "obj" in iteration order. Restoring adds the
+	// objects to those already held and takes the mode last, as reading does.
+	bool storeAttributes(FAttributes& attributes) override;
+	bool restoreAttributes(FAttributes& attributes) override;
 
 	// The count field: the number of elements in most containers, the capacity in arrays.
 	virtual int32 count() const;

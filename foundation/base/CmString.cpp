@@ -1,6 +1,7 @@
 // The persistent string's comparisons, binary form, interface faces and registrations.
 #include "foundation/base/CmString.h"
 
+#include "foundation/base/AttributeForms.h"
 #include "foundation/base/CmContainer.h"
 #include "foundation/base/StringArchiveForm.h"
 
@@ -78,6 +79,16 @@ bool CmString::readBinary(FArchive& archive)
 bool CmString::writeBinary(FArchive& archive)
 {
 	return writeStringToArchive(*this, archive);
+}
+
+bool CmString::storeAttributes(FAttributes& attributes)
+{
+	return AttributeForms::setText(attributes, "s", *this);
+}
+
+bool CmString::restoreAttributes(FAttributes& attributes)
+{
+	return AttributeForms::getText(attributes, "s", *this);
 }
 
 CmString* CmString::clone() const

@@ -37,6 +37,9 @@ public:
 	uint32 hash(uint32 tableSize) const override;
 	bool readBinary(FArchive& archive) override;
 	bool writeBinary(FArchive& archive) override;
+	// The text under "s" in the string's own width.
+	bool storeAttributes(FAttributes& attributes) override;
+	bool restoreAttributes(FAttributes& attributes) override;
 	CmString* clone() const override;
 
 	// IStringResult

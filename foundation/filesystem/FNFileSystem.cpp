@@ -1,10 +1,13 @@
 // The native file system: the process-wide instance and its file operations.
 #include "foundation/filesystem/FNFileSystem.h"
 
+#include "foundation/base/CmDate.h"
+#include "foundation/base/CmTime.h"
 #include "foundation/filesystem/ArchiveUrl.h"
 #include "foundation/filesystem/FNFileIterator.h"
 #include "foundation/filesystem/IArchiveManager.h"
 #include "foundation/filesystem/NativeItem.h"
+#include "foundation/filesystem/linux/FileTimes.h"
 #include "foundation/path/FUrl.h"
 #include "foundation/stream/FFileStream.h"
 #include "foundation/stream/FileSpace.h"
@@ -13,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -385,9 +389,41 @@ FPath* FNFileSystem::copyFile(FPath* source, FPath* destination, ProgressHook* p
 	return result;
 }
 
-bool FNFileSystem::getFileTimes(FPath*, CmTime&, CmTime&)
+namespace {
+
+// A moment as the local date and time of day; unchanged when it has no local date or lies outside
+// the years a time value holds (1901 to early 2037).
+void toLocalTime(std::time_t moment, CmTime& out)
 {
-	return false;
+	std::tm local{};
+	if (!localtime_r(&moment, &local))
+		return;
+	const CmDate date(local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
+	const int64 days = int64(date.getJulian()) - CmDate::kJanuary1901;
+	if (date.getJulian() == 0 || days < 0 || (days + 1) * CmTime::kSecondsPerDay > 0x100000000LL)
+		return;
+	out = CmTime(date, local.tm_hour, local.tm_min, local.tm_sec);
+}
+
+} // namespace
+
+bool FNFileSystem::getFileTimes(FPath* path, CmTime& modified, CmTime& created)
+{
+	NativeArg native = nativeOf(path);
+	if (!native)
+		return false;
+	if (ArchiveUrl::isArchiveUrl(native))
+	{
+		NativeItem::ArchiveSide side;
+		return NativeItem::findArchiveSide(native, side) && side.fileSystem->getFileTimes(side.inner, modified, created);
+	}
+	Text text(*native);
+	FileTimes::Times times;
+	if (text.empty() || !FileTimes::read(text, times))
+		return false;
+	toLocalTime(times.modified, modified);
+	toLocalTime(times.created, created);
+	return true;
 }
 
 int64 FNFileSystem::getFileSize(FPath* path)
