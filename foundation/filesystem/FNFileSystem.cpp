@@ -3,12 +3,13 @@
 
 #include "foundation/base/CmDate.h"
 #include "foundation/base/CmTime.h"
+#include "foundation/components/TranslatedText.h"
 #include "foundation/filesystem/ArchiveUrl.h"
 #include "foundation/filesystem/FNFileIterator.h"
 #include "foundation/filesystem/IArchiveManager.h"
 #include "foundation/filesystem/NativeItem.h"
-#include "foundation/path/FUrl.h"
 #include "foundation/filesystem/linux/FileTimes.h"
+#include "foundation/path/FUrl.h"
 #include "foundation/stream/FFileStream.h"
 #include "foundation/stream/FileSpace.h"
 
@@ -603,29 +604,86 @@ bool FNFileSystem::isNotVfsContainerFile(FPath* path)
 	return ArchiveUrl::isNotVfsContainerFile(path);
 }
 
+namespace {
+
+const char8* textContext()
+{
+	static const FString context = TranslatedText::makeContext(String(__FILE__));
+	return context.narrowText();
+}
+
+enum SizeUnitText
+{
+	kBytesText,
+	kKBText,
+	kMBText,
+	kGBText
+};
+
+// Made on first use, so that callers during static initialisation find them built.
+TranslatedText& sizeUnitText(SizeUnitText unit)
+{
+	static TranslatedText texts[] = {
+		TranslatedText(u"Bytes", textContext()),
+		TranslatedText(u"KB", textContext()),
+		TranslatedText(u"MB", textContext()),
+		TranslatedText(u"GB", textContext()),
+	};
+	return texts[unit];
+}
+
+enum ErrorText
+{
+	kNoErrorText,
+	kNotAllowedText,
+	kNotFoundText,
+	kReadWriteText,
+	kDiskFullText,
+	kReadOnlyText,
+	kNameTooLongText,
+	kUnexpectedText
+};
+
+TranslatedText& errorText(ErrorText which)
+{
+	static TranslatedText texts[] = {
+		TranslatedText(u"No error occurred.", textContext()),
+		TranslatedText(u"This operation is not allowed.", textContext()),
+		TranslatedText(u"The file/folder could not be found at this location.", textContext()),
+		TranslatedText(u"A reading/writing error occurred. This disk is not working normaly.", textContext()),
+		TranslatedText(u"This disk is full.", textContext()),
+		TranslatedText(u"This disk is read only.", textContext()),
+		TranslatedText(u"This name is too long.", textContext()),
+		TranslatedText(u"An unexpected error occurred. The system's description is: ", textContext()),
+	};
+	return texts[which];
+}
+
+} // namespace
+
 bool FNFileSystem::formatFileSize(FPath* path, String& text, int32 unit)
 {
 	int64 size = getFileSize(path);
 	if (size <= 0)
 		return false;
 	double x = static_cast<double>(size);
-	const char8* unitText = "Bytes";
+	SizeUnitText unitText = kBytesText;
 	if (unit != kUnitBytes && size > 1024)
 	{
 		x /= 1024;
-		unitText = "KB";
+		unitText = kKBText;
 		if (x > 1024 && unit != kUnitKB)
 		{
 			x /= 1024;
-			unitText = "MB";
+			unitText = kMBText;
 			if (x > 1024 && unit != kUnitMB)
 			{
 				x /= 1024;
-				unitText = "GB";
+				unitText = kGBText;
 			}
 		}
 	}
-	text.printf("%.3f %s", x, unitText);
+	text.printfWide(u"%.3f %s", x, sizeUnitText(unitText).get());
 	return true;
 }
 
@@ -699,39 +757,42 @@ int32 FNFileSystem::getErrorCode(int32 systemError)
 
 void FNFileSystem::getErrorText(int32 systemError, String& text)
 {
+	ErrorText which = kUnexpectedText;
 	switch (getErrorCode(systemError))
 	{
 	case 0:
-		text.assign(ConstString("No error occurred."));
-		return;
+		which = kNoErrorText;
+		break;
 	case -2006:
-		text.assign(ConstString("This operation is not allowed."));
-		return;
+		which = kNotAllowedText;
+		break;
 	case -2002:
-		text.assign(ConstString("The file/folder could not be found at this location."));
-		return;
+		which = kNotFoundText;
+		break;
 	case -2001:
-		text.assign(ConstString("A reading/writing error occurred. This disk is not working normaly."));
-		return;
+		which = kReadWriteText;
+		break;
 	case -2004:
-		text.assign(ConstString("This disk is full."));
-		return;
+		which = kDiskFullText;
+		break;
 	case -2005:
-		text.assign(ConstString("This disk is read only."));
-		return;
+		which = kReadOnlyText;
+		break;
 	case -2003:
-		text.assign(ConstString("This name is too long."));
-		return;
+		which = kNameTooLongText;
+		break;
 	default:
+		break;
+	}
+	String result(ConstString(errorText(which).get()));
+	if (which == kUnexpectedText)
 	{
-		String result(ConstString("An unexpected error occurred. The system's description is: "));
 		String system;
 		if (!system.fromUTF8(std::strerror(systemError)))
 			system.assign(ConstString(std::strerror(systemError)));
 		result.append(system);
-		text.take(result);
 	}
-	}
+	text.take(result);
 }
 
 } // namespace Morvellan

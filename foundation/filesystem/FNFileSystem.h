@@ -108,8 +108,8 @@ public:
 	// ---- volumes (FNFileSystemVolumes.cpp) ---------------------------------------------------
 	virtual void getVolumes(std::vector<IPtr<FNPath>>& result, uint32 kindMask);
 	virtual int32 getVolumeKind(FPath* path);
-	// Null for kinds without a text.
-	virtual const char8* getVolumeKindText(int32 kind);
+	// The translated text; null for kinds without a text.
+	virtual const char16* getVolumeKindText(int32 kind);
 	// A new folder path (the caller releases it), or null.
 	virtual FNPath* getVolumeRoot(FPath* path);
 	virtual bool getFreeSpace(FPath* path, uint64& freeBytes, uint64* totalBytes);

@@ -2,6 +2,7 @@
 // pathconf.
 #include "foundation/filesystem/FNFileSystem.h"
 
+#include "foundation/components/TranslatedText.h"
 #include "foundation/filesystem/ArchiveUrl.h"
 #include "foundation/filesystem/IArchiveManager.h"
 #include "foundation/filesystem/NativeItem.h"
@@ -90,18 +91,40 @@ int32 FNFileSystem::getVolumeKind(FPath* path)
 	return findVolume(path, mounts, volume) ? MountTable::kindOf(*volume) : 0;
 }
 
-const char8* FNFileSystem::getVolumeKindText(int32 kind)
+namespace {
+
+const char8* volumeTextContext()
+{
+	static const FString context = TranslatedText::makeContext(String(__FILE__));
+	return context.narrowText();
+}
+
+// Made on first use, so that callers during static initialisation find them built.
+TranslatedText& volumeKindText(int32 index)
+{
+	static TranslatedText texts[] = {
+		TranslatedText(u"Harddisk", volumeTextContext()),
+		TranslatedText(u"Removable Drive", volumeTextContext()),
+		TranslatedText(u"Compact Disc", volumeTextContext()),
+		TranslatedText(u"Network Drive", volumeTextContext()),
+	};
+	return texts[index];
+}
+
+} // namespace
+
+const char16* FNFileSystem::getVolumeKindText(int32 kind)
 {
 	switch (kind)
 	{
 	case kVolumeHarddisk:
-		return "Harddisk";
+		return volumeKindText(0).get();
 	case kVolumeRemovable:
-		return "Removable Drive";
+		return volumeKindText(1).get();
 	case kVolumeCompactDisc:
-		return "Compact Disc";
+		return volumeKindText(2).get();
 	case kVolumeNetwork:
-		return "Network Drive";
+		return volumeKindText(3).get();
 	default:
 		return nullptr;
 	}

@@ -1,6 +1,11 @@
 // File types: comparison, the interface record, the registries and the built-in types.
 #include "foundation/path/FFileType.h"
 
+#include "foundation/base/FStreamer.h"
+#include "foundation/base/StringArchiveForm.h"
+#include "foundation/path/FArchive.h"
+#include "foundation/path/PathAttributes.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -108,6 +113,60 @@ bool FFileType::isEqual(CmObject* other) const
 CmObject* FFileType::clone() const
 {
 	return new FFileType(*this);
+}
+
+// A stored type stands for itself alone: fields of the type read over must not stay behind, since
+// matches() would let a stale identifier decide.
+bool FFileType::readBinary(FArchive& archive)
+{
+	clear();
+	archive.getStreamer().readInt32(type);
+	String text;
+	if (readStringFromArchive(text, archive))
+		setDosType(text);
+	text.assign(ConstString(""));
+	if (readStringFromArchive(text, archive))
+		setUnixType(text);
+	text.assign(ConstString(""));
+	if (readStringFromArchive(text, archive))
+		setName(text);
+	return true;
+}
+
+bool FFileType::writeBinary(FArchive& archive)
+{
+	archive.getStreamer().writeInt32(type);
+	writeStringToArchive(dosType, archive);
+	writeStringToArchive(unixType, archive);
+	return writeStringToArchive(name, archive);
+}
+
+bool FFileType::storeAttributes(FAttributes& attributes)
+{
+	if (type != 0)
+		PathAttributes::setInt(attributes, "MacType", type);
+	if (!dosType.isEmpty())
+		PathAttributes::setText(attributes, "DosType", dosType);
+	if (!unixType.isEmpty())
+		PathAttributes::setText(attributes, "UnixType", unixType);
+	if (!name.isEmpty())
+		PathAttributes::setText(attributes, "Name", name);
+	return true;
+}
+
+bool FFileType::restoreAttributes(FAttributes& attributes)
+{
+	int64 stored = 0;
+	if (PathAttributes::getInt(attributes, "MacType", stored))
+		type = static_cast<int32>(stored);
+	String text;
+	if (PathAttributes::getText(attributes, "DosType", text))
+		setDosType(text);
+	if (PathAttributes::getText(attributes, "UnixType", text))
+		setUnixType(text);
+	if (PathAttributes::getText(attributes, "Name", text))
+		setName(text);
+	return true;
 }
 
 void FFileType::setDosType(const ConstString& text)

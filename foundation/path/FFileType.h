@@ -28,6 +28,15 @@ public:
 
 	bool isEqual(CmObject* other) const override;
 	CmObject* clone() const override;
+	// Four-character type, DOS extension, Unix extension and name; the MIME type and the type
+	// identifier are not stored. Reading replaces the whole type and answers true; writing answers
+	// whether the name was written.
+	bool readBinary(FArchive& archive) override;
+	bool writeBinary(FArchive& archive) override;
+	// "MacType", "DosType", "UnixType" and "Name", each only when set; restoring takes the keys
+	// present. Both answer true.
+	bool storeAttributes(FAttributes& attributes) override;
+	bool restoreAttributes(FAttributes& attributes) override;
 
 	int32 getType() const { return type; }
 	void setType(int32 value) { type = value; }

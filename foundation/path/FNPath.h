@@ -48,6 +48,14 @@ public:
 	MORV_DECLARE_CLASS_RECORD
 
 	CmObject* clone() const override;
+	// Name, file type, path type (written as 2), kind and folder part; older path types (1 with "\"
+	// separators, 0 with a classic file record) are read too. Reading always answers true.
+	bool readBinary(FArchive& archive) override;
+	bool writeBinary(FArchive& archive) override;
+	// "Name", "Path", "Type", "FileType" (a nested list) and "PathType"; restoring accepts folder
+	// parts stored with "\" separators.
+	bool storeAttributes(FAttributes& attributes) override;
+	bool restoreAttributes(FAttributes& attributes) override;
 	void addExtension(bool replace) override;
 	void detectFileType(bool content) override;
 	bool isAbsolute() const override;
@@ -82,6 +90,9 @@ public:
 	static const FUID kSettingsFolderPathCID;
 
 private:
+	// A restored folder part ends with "/" whenever the path has a name.
+	void appendFolderSeparator();
+
 	int32 size = -1;
 };
 

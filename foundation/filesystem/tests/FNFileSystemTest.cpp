@@ -2,6 +2,7 @@
 // deleting without following links, sizes as text, error texts and the safe save.
 #include "foundation/filesystem/FNFileSystem.h"
 
+#include "foundation/components/tests/TestTranslator.h"
 #include "foundation/filesystem/FSafeSave.h"
 #include "foundation/filesystem/tests/TempFolder.h"
 #include "foundation/path/FNPath.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -83,6 +85,39 @@ TEST_F(NativeFileSystemTest, OpeningAMissingFileHandsBackTheSystemError)
 	EXPECT_EQ(nativeFs().openFile(&path, 0, &error), nullptr);
 	EXPECT_EQ(error, ENOENT);
 	EXPECT_EQ(FNFileSystem::getErrorCode(error), -2002);
+}
+
+// Translations are kept for the run once looked up, so the translated run happens in a child
+// process of its own and leaves this process's texts in English.
+TEST(NativeFileSystemTexts, UserTextsComeFromTheTranslator)
+{
+	auto translatedRun = [] {
+		ComponentsTest::TableTranslator translator({
+			{u"This disk is full.", u"Die Platte ist voll."},
+			{u"An unexpected error occurred. The system's description is: ", u"Unerwartet: "},
+			{u"Harddisk", u"Festplatte"},
+			{u"Network Drive", u"Netzlaufwerk"},
+			{u"KB", u"kB"},
+		});
+		TempFolder temp;
+		writeFile(temp / "sized.bin", std::string(1536, 'x'));
+		FNPath path(temp / "sized.bin");
+		String size;
+		String full;
+		String unexpected;
+		FNFileSystem::getErrorText(ENOSPC, full);
+		FNFileSystem::getErrorText(EINTR, unexpected);
+		String expected(ConstString(u"Unerwartet: "));
+		expected.append(ConstString(std::strerror(EINTR)));
+		bool ok = translator.installed && nativeFs().formatFileSize(&path, size, 0) &&
+		          size.compare(ConstString(u"1.500 kB")) == 0 && full.compare(ConstString(u"Die Platte ist voll.")) == 0 &&
+		          unexpected.compare(expected) == 0 &&
+		          std::u16string(nativeFs().getVolumeKindText(2)) == u"Festplatte" &&
+		          std::u16string(nativeFs().getVolumeKindText(32)) == u"Netzlaufwerk" &&
+		          std::u16string(nativeFs().getVolumeKindText(4)) == u"Removable Drive";
+		std::_Exit(ok ? 0 : 1);
+	};
+	EXPECT_EXIT(translatedRun(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(NativeFileSystemErrors, CodesAndTextsBySystemError)

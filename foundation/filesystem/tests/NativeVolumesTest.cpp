@@ -121,10 +121,10 @@ TEST(NativeVolumes, RootFreeSpaceAndSizeLimitOfAFileNotMadeYet)
 TEST(NativeVolumes, KindTexts)
 {
 	FNFileSystem& fileSystem = FNFileSystem::instance();
-	EXPECT_STREQ(fileSystem.getVolumeKindText(2), "Harddisk");
-	EXPECT_STREQ(fileSystem.getVolumeKindText(4), "Removable Drive");
-	EXPECT_STREQ(fileSystem.getVolumeKindText(8), "Compact Disc");
-	EXPECT_STREQ(fileSystem.getVolumeKindText(32), "Network Drive");
+	EXPECT_EQ(std::u16string(fileSystem.getVolumeKindText(2)), u"Harddisk");
+	EXPECT_EQ(std::u16string(fileSystem.getVolumeKindText(4)), u"Removable Drive");
+	EXPECT_EQ(std::u16string(fileSystem.getVolumeKindText(8)), u"Compact Disc");
+	EXPECT_EQ(std::u16string(fileSystem.getVolumeKindText(32)), u"Network Drive");
 	EXPECT_EQ(fileSystem.getVolumeKindText(0), nullptr);
 	EXPECT_EQ(fileSystem.getVolumeKindText(64), nullptr);
 }
