@@ -1,6 +1,6 @@
-// Lane types of the FFT passes: eight floats (F8) and four doubles (D4), with the
-// loads, stores, arithmetic and shuffles the kernels need, implemented once per build. The kernels
-// are written once on top of them, so every build performs the same IEEE operations per lane and
+// Lane types of the FFT passes: eight floats (F8), four doubles (D4) and, in the SSE2 build, two
+// doubles (D2), with the loads, stores, arithmetic and shuffles the kernels need, implemented once
+// per build. The kernels are written once on top of them, so every build performs the same IEEE operations per lane and
 // gives the same bits (no fused multiply-add anywhere).
 #pragma once
 
@@ -333,6 +333,26 @@ inline void transpose4(D4 r[4])
 #endif
 // Four interleaved complex values into their real and imaginary lanes.
 inline void deinterleave(const double* p, D4& re, D4& im) { deinterleave(p, p + 4, re, im); }
+
+// ---------------------------------------------------------------------------------------------
+// Two double lanes: the SSE2 build's radix-8 gathering step, whose four-lane form would not fit
+// in sixteen registers.
+#if SIG_BUILD == 0
+struct D2
+{
+	__m128d v;
+};
+inline D2 operator+(D2 a, D2 b) { return {_mm_add_pd(a.v, b.v)}; }
+inline D2 operator-(D2 a, D2 b) { return {_mm_sub_pd(a.v, b.v)}; }
+inline D2 operator*(D2 a, D2 b) { return {_mm_mul_pd(a.v, b.v)}; }
+inline D2 splat2(double x) { return {_mm_set1_pd(x)}; }
+inline void deinterleave(const double* p, D2& re, D2& im)
+{
+	__m128d a = _mm_loadu_pd(p), b = _mm_loadu_pd(p + 2);
+	re.v = _mm_unpacklo_pd(a, b);
+	im.v = _mm_unpackhi_pd(a, b);
+}
+#endif
 
 // ---------------------------------------------------------------------------------------------
 // Complex values in split lanes and the operations of the butterflies. Inv selects the inverse

@@ -156,12 +156,13 @@ void gatherPass4(const double* src, double* work, int64_t n, const int32_t* orde
 
 // Radix-8 butterfly of the first pass, with its own grouping (a3 and b3 negated relative to the
 // twiddled butterfly); the inverse exchanges the formulas of y1/y7, y2/y6 and y3/y5.
-template <bool Inv>
-SIG_FFT_INLINE void radix8First(const CD u[8], D4 h, CD y[8])
+template <bool Inv, class V>
+SIG_FFT_INLINE void radix8First(const Cx<V> u[8], V h, Cx<V> y[8])
 {
+	using CD = Cx<V>;
 	const CD a0 = u[0] + u[4], a1 = u[0] - u[4], a2 = u[6] + u[2], a3 = u[6] - u[2];
 	const CD b0 = u[1] + u[5], b1 = u[1] - u[5], b2 = u[7] + u[3], b3 = u[7] - u[3];
-	const D4 b3reH = b3.re * h, b1reH = b1.re * h, b3imH = b3.im * h, b1imH = b1.im * h;
+	const V b3reH = b3.re * h, b1reH = b1.re * h, b3imH = b3.im * h, b1imH = b1.im * h;
 	const CD e = {b3reH + b1reH, b3imH + b1imH};
 	const CD f = {b3reH - b1reH, b3imH - b1imH};
 	const CD sumA = a0 + a2, sumB = b2 + b0;
@@ -170,8 +171,8 @@ SIG_FFT_INLINE void radix8First(const CD u[8], D4 h, CD y[8])
 	const CD c = a0 - a2, d = b2 - b0;
 	const CD y2 = {c.re - d.im, c.im + d.re}, y6 = {c.re + d.im, c.im - d.re};
 	const CD p = a1 + e, mm = a1 - e;
-	const D4 fa3im = f.im + a3.im, fa3re = f.re + a3.re;
-	const D4 fm3im = f.im - a3.im, fm3re = f.re - a3.re;
+	const V fa3im = f.im + a3.im, fa3re = f.re + a3.re;
+	const V fm3im = f.im - a3.im, fm3re = f.re - a3.re;
 	const CD y1 = {p.re - fa3im, p.im + fa3re}, y7 = {p.re + fa3im, p.im - fa3re};
 	const CD y3 = {mm.re - fm3im, mm.im + fm3re}, y5 = {mm.re + fm3im, mm.im - fm3re};
 	y[1] = Inv ? y7 : y1;
@@ -185,7 +186,44 @@ SIG_FFT_INLINE void radix8First(const CD u[8], D4 h, CD y[8])
 // Radix-8 gathering first pass: step k takes r = o and o+1 from each eighth, for butterflies k and
 // k + n/16, whose outputs fill one split block pair each. Two steps run per vector step (the next
 // step's r follows from the order table), lanes k, k + n/16, k+1, k+1 + n/16; the count of steps,
-// n/16, is even.
+// n/16, is even. The SSE2 build runs one step at a time, in two lanes.
+#if SIG_BUILD == 0
+template <bool Inv>
+void gatherPass8(const double* src, double* work, int64_t n, const int32_t* orderTable)
+{
+	using CD2 = Cx<D2>;
+	const D2 h = splat2(kH);
+	int64_t o = 0;
+	for (int64_t k = 0;;)
+	{
+		CD2 u[8];
+		for (int t = 0; t < 8; ++t)
+			deinterleave(src + 2 * (o + t * (n / 8)), u[t].re, u[t].im);
+		CD2 y[8];
+		radix8First<Inv>(u, h, y);
+		double* w0 = work + 16 * k;
+		double* w1 = work + 16 * (k + n / 16);
+		for (int half = 0; half < 2; ++half)
+		{
+			const CD2* yy = y + 4 * half;
+			const int base = 8 * half;
+			_mm_store_pd(w0 + base + 0, _mm_unpacklo_pd(yy[0].re.v, yy[1].re.v));
+			_mm_store_pd(w0 + base + 2, _mm_unpacklo_pd(yy[2].re.v, yy[3].re.v));
+			_mm_store_pd(w0 + base + 4, _mm_unpacklo_pd(yy[0].im.v, yy[1].im.v));
+			_mm_store_pd(w0 + base + 6, _mm_unpacklo_pd(yy[2].im.v, yy[3].im.v));
+			_mm_store_pd(w1 + base + 0, _mm_unpackhi_pd(yy[0].re.v, yy[1].re.v));
+			_mm_store_pd(w1 + base + 2, _mm_unpackhi_pd(yy[2].re.v, yy[3].re.v));
+			_mm_store_pd(w1 + base + 4, _mm_unpackhi_pd(yy[0].im.v, yy[1].im.v));
+			_mm_store_pd(w1 + base + 6, _mm_unpackhi_pd(yy[2].im.v, yy[3].im.v));
+		}
+		++k;
+		const int32_t next = orderTable[4 * k];
+		if (next == 0)
+			break;
+		o = next;
+	}
+}
+#else
 template <bool Inv>
 void gatherPass8(const double* src, double* work, int64_t n, const int32_t* orderTable)
 {
@@ -227,6 +265,7 @@ void gatherPass8(const double* src, double* work, int64_t n, const int32_t* orde
 		o = next;
 	}
 }
+#endif
 
 // First pass of the bit-reversed kernels over positions [begin, end): butterfly j takes the four
 // consecutive values 4j .. 4j+3.
