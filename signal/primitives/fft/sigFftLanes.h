@@ -1,6 +1,6 @@
-// Lane types of the FFT passes: eight floats (F8), four doubles (D4) and two doubles (D2), with the
-// loads, stores, arithmetic and shuffles the kernels need, implemented once per build. The kernels
-// are written once on top of them, so every build performs the same IEEE operations per lane and
+// Lane types of the FFT passes: eight floats (F8), four doubles (D4) and, in the SSE2 build, two
+// doubles (D2), with the loads, stores, arithmetic and shuffles the kernels need, implemented once
+// per build. The kernels are written once on top of them, so every build performs the same IEEE operations per lane and
 // gives the same bits (no fused multiply-add anywhere).
 #pragma once
 
@@ -190,9 +190,10 @@ inline void storeU(double* p, D4 a)
 	_mm_storeu_pd(p, a.lo);
 	_mm_storeu_pd(p + 2, a.hi);
 }
-inline void deinterleave(const double* p, D4& re, D4& im)
+// Two interleaved complex values at p and two at q into their real and imaginary lanes.
+inline void deinterleave(const double* p, const double* q, D4& re, D4& im)
 {
-	__m128d x0 = _mm_loadu_pd(p), x1 = _mm_loadu_pd(p + 2), x2 = _mm_loadu_pd(p + 4), x3 = _mm_loadu_pd(p + 6);
+	__m128d x0 = _mm_loadu_pd(p), x1 = _mm_loadu_pd(p + 2), x2 = _mm_loadu_pd(q), x3 = _mm_loadu_pd(q + 2);
 	re = {_mm_unpacklo_pd(x0, x1), _mm_unpacklo_pd(x2, x3)};
 	im = {_mm_unpackhi_pd(x0, x1), _mm_unpackhi_pd(x2, x3)};
 }
@@ -202,6 +203,21 @@ inline void interleave(double* p, D4 re, D4 im)
 	_mm_storeu_pd(p + 2, _mm_unpackhi_pd(re.lo, im.lo));
 	_mm_storeu_pd(p + 4, _mm_unpacklo_pd(re.hi, im.hi));
 	_mm_storeu_pd(p + 6, _mm_unpackhi_pd(re.hi, im.hi));
+}
+// As deinterleave and interleave, with the lane order reversed on the way in and out (the mirror
+// bins of the real split steps): lane i pairs with the complex value at 3 − i.
+inline void deinterleaveReversed(const double* p, D4& re, D4& im)
+{
+	__m128d x0 = _mm_loadu_pd(p), x1 = _mm_loadu_pd(p + 2), x2 = _mm_loadu_pd(p + 4), x3 = _mm_loadu_pd(p + 6);
+	re = {_mm_unpacklo_pd(x3, x2), _mm_unpacklo_pd(x1, x0)};
+	im = {_mm_unpackhi_pd(x3, x2), _mm_unpackhi_pd(x1, x0)};
+}
+inline void interleaveReversed(double* p, D4 re, D4 im)
+{
+	_mm_storeu_pd(p, _mm_unpackhi_pd(re.hi, im.hi));
+	_mm_storeu_pd(p + 2, _mm_unpacklo_pd(re.hi, im.hi));
+	_mm_storeu_pd(p + 4, _mm_unpackhi_pd(re.lo, im.lo));
+	_mm_storeu_pd(p + 6, _mm_unpacklo_pd(re.lo, im.lo));
 }
 inline void transpose4(D4 r[4])
 {
@@ -228,9 +244,9 @@ inline D4 loadU(const double* p) { return {_mm256_loadu_pd(p)}; }
 inline void store(double* p, D4 a) { _mm256_store_pd(p, a.v); }
 inline void storeU(double* p, D4 a) { _mm256_storeu_pd(p, a.v); }
 #if SIG_BUILD == 3
-inline void deinterleave(const double* p, D4& re, D4& im)
+inline void deinterleave(const double* p, const double* q, D4& re, D4& im)
 {
-	__m256d a = _mm256_loadu_pd(p), b = _mm256_loadu_pd(p + 4);
+	__m256d a = _mm256_loadu_pd(p), b = _mm256_loadu_pd(q);
 	re.v = _mm256_permutex2var_pd(a, _mm256_setr_epi64x(0, 2, 4, 6), b);
 	im.v = _mm256_permutex2var_pd(a, _mm256_setr_epi64x(1, 3, 5, 7), b);
 }
@@ -239,10 +255,21 @@ inline void interleave(double* p, D4 re, D4 im)
 	_mm256_storeu_pd(p, _mm256_permutex2var_pd(re.v, _mm256_setr_epi64x(0, 4, 1, 5), im.v));
 	_mm256_storeu_pd(p + 4, _mm256_permutex2var_pd(re.v, _mm256_setr_epi64x(2, 6, 3, 7), im.v));
 }
-#elif SIG_BUILD == 2
-inline void deinterleave(const double* p, D4& re, D4& im)
+inline void deinterleaveReversed(const double* p, D4& re, D4& im)
 {
 	__m256d a = _mm256_loadu_pd(p), b = _mm256_loadu_pd(p + 4);
+	re.v = _mm256_permutex2var_pd(a, _mm256_setr_epi64x(6, 4, 2, 0), b);
+	im.v = _mm256_permutex2var_pd(a, _mm256_setr_epi64x(7, 5, 3, 1), b);
+}
+inline void interleaveReversed(double* p, D4 re, D4 im)
+{
+	_mm256_storeu_pd(p, _mm256_permutex2var_pd(re.v, _mm256_setr_epi64x(3, 7, 2, 6), im.v));
+	_mm256_storeu_pd(p + 4, _mm256_permutex2var_pd(re.v, _mm256_setr_epi64x(1, 5, 0, 4), im.v));
+}
+#elif SIG_BUILD == 2
+inline void deinterleave(const double* p, const double* q, D4& re, D4& im)
+{
+	__m256d a = _mm256_loadu_pd(p), b = _mm256_loadu_pd(q);
 	re.v = _mm256_permute4x64_pd(_mm256_unpacklo_pd(a, b), _MM_SHUFFLE(3, 1, 2, 0));
 	im.v = _mm256_permute4x64_pd(_mm256_unpackhi_pd(a, b), _MM_SHUFFLE(3, 1, 2, 0));
 }
@@ -253,10 +280,23 @@ inline void interleave(double* p, D4 re, D4 im)
 	_mm256_storeu_pd(p, _mm256_unpacklo_pd(r, i));
 	_mm256_storeu_pd(p + 4, _mm256_unpackhi_pd(r, i));
 }
-#else
-inline void deinterleave(const double* p, D4& re, D4& im)
+inline void deinterleaveReversed(const double* p, D4& re, D4& im)
 {
 	__m256d a = _mm256_loadu_pd(p), b = _mm256_loadu_pd(p + 4);
+	re.v = _mm256_permute4x64_pd(_mm256_unpacklo_pd(a, b), _MM_SHUFFLE(0, 2, 1, 3));
+	im.v = _mm256_permute4x64_pd(_mm256_unpackhi_pd(a, b), _MM_SHUFFLE(0, 2, 1, 3));
+}
+inline void interleaveReversed(double* p, D4 re, D4 im)
+{
+	__m256d r = _mm256_permute4x64_pd(re.v, _MM_SHUFFLE(0, 2, 1, 3));
+	__m256d i = _mm256_permute4x64_pd(im.v, _MM_SHUFFLE(0, 2, 1, 3));
+	_mm256_storeu_pd(p, _mm256_unpacklo_pd(r, i));
+	_mm256_storeu_pd(p + 4, _mm256_unpackhi_pd(r, i));
+}
+#else
+inline void deinterleave(const double* p, const double* q, D4& re, D4& im)
+{
+	__m256d a = _mm256_loadu_pd(p), b = _mm256_loadu_pd(q);
 	__m256d t0 = _mm256_permute2f128_pd(a, b, 0x20), t1 = _mm256_permute2f128_pd(a, b, 0x31);
 	re.v = _mm256_unpacklo_pd(t0, t1);
 	im.v = _mm256_unpackhi_pd(t0, t1);
@@ -266,6 +306,19 @@ inline void interleave(double* p, D4 re, D4 im)
 	__m256d u0 = _mm256_unpacklo_pd(re.v, im.v), u1 = _mm256_unpackhi_pd(re.v, im.v);
 	_mm256_storeu_pd(p, _mm256_permute2f128_pd(u0, u1, 0x20));
 	_mm256_storeu_pd(p + 4, _mm256_permute2f128_pd(u0, u1, 0x31));
+}
+inline void deinterleaveReversed(const double* p, D4& re, D4& im)
+{
+	__m256d a = _mm256_loadu_pd(p), b = _mm256_loadu_pd(p + 4);
+	__m256d t0 = _mm256_permute2f128_pd(a, b, 0x13), t1 = _mm256_permute2f128_pd(a, b, 0x02);
+	re.v = _mm256_unpacklo_pd(t0, t1);
+	im.v = _mm256_unpackhi_pd(t0, t1);
+}
+inline void interleaveReversed(double* p, D4 re, D4 im)
+{
+	__m256d u0 = _mm256_unpacklo_pd(re.v, im.v), u1 = _mm256_unpackhi_pd(re.v, im.v);
+	_mm256_storeu_pd(p, _mm256_permute2f128_pd(u0, u1, 0x13));
+	_mm256_storeu_pd(p + 4, _mm256_permute2f128_pd(u0, u1, 0x02));
 }
 #endif
 inline void transpose4(D4 r[4])
@@ -278,9 +331,13 @@ inline void transpose4(D4 r[4])
 	r[3].v = _mm256_permute2f128_pd(t1, t3, 0x31);
 }
 #endif
+// Four interleaved complex values into their real and imaginary lanes.
+inline void deinterleave(const double* p, D4& re, D4& im) { deinterleave(p, p + 4, re, im); }
 
 // ---------------------------------------------------------------------------------------------
-// Two double lanes (the two butterflies of one radix-8 gathering step); SSE2 in every build.
+// Two double lanes: the SSE2 build's radix-8 gathering step, whose four-lane form would not fit
+// in sixteen registers.
+#if SIG_BUILD == 0
 struct D2
 {
 	__m128d v;
@@ -295,6 +352,7 @@ inline void deinterleave(const double* p, D2& re, D2& im)
 	re.v = _mm_unpacklo_pd(a, b);
 	im.v = _mm_unpackhi_pd(a, b);
 }
+#endif
 
 // ---------------------------------------------------------------------------------------------
 // Complex values in split lanes and the operations of the butterflies. Inv selects the inverse

@@ -12,7 +12,6 @@ namespace
 {
 using namespace fftLanes;
 using CD = Cx<D4>;
-using CD2 = Cx<D2>;
 
 // One ulp below the double nearest to sqrt(1/2); the passes are defined with this value.
 constexpr double kH = std::bit_cast<double>(0x3FE6A09E667F3BCCull);
@@ -157,24 +156,25 @@ void gatherPass4(const double* src, double* work, int64_t n, const int32_t* orde
 
 // Radix-8 butterfly of the first pass, with its own grouping (a3 and b3 negated relative to the
 // twiddled butterfly); the inverse exchanges the formulas of y1/y7, y2/y6 and y3/y5.
-template <bool Inv>
-SIG_FFT_INLINE void radix8First(const CD2 u[8], D2 h, CD2 y[8])
+template <bool Inv, class V>
+SIG_FFT_INLINE void radix8First(const Cx<V> u[8], V h, Cx<V> y[8])
 {
-	const CD2 a0 = u[0] + u[4], a1 = u[0] - u[4], a2 = u[6] + u[2], a3 = u[6] - u[2];
-	const CD2 b0 = u[1] + u[5], b1 = u[1] - u[5], b2 = u[7] + u[3], b3 = u[7] - u[3];
-	const D2 b3reH = b3.re * h, b1reH = b1.re * h, b3imH = b3.im * h, b1imH = b1.im * h;
-	const CD2 e = {b3reH + b1reH, b3imH + b1imH};
-	const CD2 f = {b3reH - b1reH, b3imH - b1imH};
-	const CD2 sumA = a0 + a2, sumB = b2 + b0;
+	using CD = Cx<V>;
+	const CD a0 = u[0] + u[4], a1 = u[0] - u[4], a2 = u[6] + u[2], a3 = u[6] - u[2];
+	const CD b0 = u[1] + u[5], b1 = u[1] - u[5], b2 = u[7] + u[3], b3 = u[7] - u[3];
+	const V b3reH = b3.re * h, b1reH = b1.re * h, b3imH = b3.im * h, b1imH = b1.im * h;
+	const CD e = {b3reH + b1reH, b3imH + b1imH};
+	const CD f = {b3reH - b1reH, b3imH - b1imH};
+	const CD sumA = a0 + a2, sumB = b2 + b0;
 	y[0] = sumA + sumB;
 	y[4] = sumA - sumB;
-	const CD2 c = a0 - a2, d = b2 - b0;
-	const CD2 y2 = {c.re - d.im, c.im + d.re}, y6 = {c.re + d.im, c.im - d.re};
-	const CD2 p = a1 + e, mm = a1 - e;
-	const D2 fa3im = f.im + a3.im, fa3re = f.re + a3.re;
-	const D2 fm3im = f.im - a3.im, fm3re = f.re - a3.re;
-	const CD2 y1 = {p.re - fa3im, p.im + fa3re}, y7 = {p.re + fa3im, p.im - fa3re};
-	const CD2 y3 = {mm.re - fm3im, mm.im + fm3re}, y5 = {mm.re + fm3im, mm.im - fm3re};
+	const CD c = a0 - a2, d = b2 - b0;
+	const CD y2 = {c.re - d.im, c.im + d.re}, y6 = {c.re + d.im, c.im - d.re};
+	const CD p = a1 + e, mm = a1 - e;
+	const V fa3im = f.im + a3.im, fa3re = f.re + a3.re;
+	const V fm3im = f.im - a3.im, fm3re = f.re - a3.re;
+	const CD y1 = {p.re - fa3im, p.im + fa3re}, y7 = {p.re + fa3im, p.im - fa3re};
+	const CD y3 = {mm.re - fm3im, mm.im + fm3re}, y5 = {mm.re + fm3im, mm.im - fm3re};
 	y[1] = Inv ? y7 : y1;
 	y[7] = Inv ? y1 : y7;
 	y[2] = Inv ? y6 : y2;
@@ -183,11 +183,15 @@ SIG_FFT_INLINE void radix8First(const CD2 u[8], D2 h, CD2 y[8])
 	y[5] = Inv ? y3 : y5;
 }
 
-// Radix-8 gathering first pass: a step takes r = o and o+1 (two complex values per load from each
-// eighth); lane e belongs to butterfly k + e·n/16, whose outputs fill two split blocks.
+// Radix-8 gathering first pass: step k takes r = o and o+1 from each eighth, for butterflies k and
+// k + n/16, whose outputs fill one split block pair each. Two steps run per vector step (the next
+// step's r follows from the order table), lanes k, k + n/16, k+1, k+1 + n/16; the count of steps,
+// n/16, is even. The SSE2 build runs one step at a time, in two lanes.
+#if SIG_BUILD == 0
 template <bool Inv>
 void gatherPass8(const double* src, double* work, int64_t n, const int32_t* orderTable)
 {
+	using CD2 = Cx<D2>;
 	const D2 h = splat2(kH);
 	int64_t o = 0;
 	for (int64_t k = 0;;)
@@ -219,6 +223,49 @@ void gatherPass8(const double* src, double* work, int64_t n, const int32_t* orde
 		o = next;
 	}
 }
+#else
+template <bool Inv>
+void gatherPass8(const double* src, double* work, int64_t n, const int32_t* orderTable)
+{
+	const D4 h = splat(kH);
+	int64_t o = 0;
+	for (int64_t k = 0;;)
+	{
+		const int64_t o1 = orderTable[4 * (k + 1)];
+		CD u[8];
+#pragma GCC unroll 8
+		for (int t = 0; t < 8; ++t)
+			deinterleave(src + 2 * (o + t * (n / 8)), src + 2 * (o1 + t * (n / 8)), u[t].re, u[t].im);
+		CD y[8];
+		radix8First<Inv>(u, h, y);
+		double* w0 = work + 16 * k;
+		double* w1 = work + 16 * (k + n / 16);
+#pragma GCC unroll 2
+		for (int half = 0; half < 2; ++half)
+		{
+			const CD* yy = y + 4 * half;
+			D4 re[4] = {yy[0].re, yy[1].re, yy[2].re, yy[3].re};
+			D4 im[4] = {yy[0].im, yy[1].im, yy[2].im, yy[3].im};
+			transpose4(re);
+			transpose4(im);
+			const int base = 8 * half;
+			store(w0 + base, re[0]);
+			store(w0 + base + 4, im[0]);
+			store(w1 + base, re[1]);
+			store(w1 + base + 4, im[1]);
+			store(w0 + 16 + base, re[2]);
+			store(w0 + 16 + base + 4, im[2]);
+			store(w1 + 16 + base, re[3]);
+			store(w1 + 16 + base + 4, im[3]);
+		}
+		k += 2;
+		const int32_t next = orderTable[4 * k];
+		if (next == 0)
+			break;
+		o = next;
+	}
+}
+#endif
 
 // First pass of the bit-reversed kernels over positions [begin, end): butterfly j takes the four
 // consecutive values 4j .. 4j+3.

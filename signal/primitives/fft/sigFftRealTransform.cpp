@@ -31,20 +31,27 @@ struct SplitLane<float>
 	using V = F8;
 };
 
-// Lane order reversed, so that lane i of the back bins lines up with lane i of the front bins.
+// The back bins are read and written in reversed lane order, so that lane i of the back bins
+// lines up with lane i of the front bins. Double lanes fold the reversal into the (de)interleave's
+// own shuffles; float lanes reverse after reading and before writing.
 #if SIG_BUILD == 0
-inline D4 reversed(D4 v) { return {_mm_shuffle_pd(v.hi, v.hi, 1), _mm_shuffle_pd(v.lo, v.lo, 1)}; }
 inline F8 reversed(F8 v)
 {
 	return {_mm_shuffle_ps(v.hi, v.hi, _MM_SHUFFLE(0, 1, 2, 3)), _mm_shuffle_ps(v.lo, v.lo, _MM_SHUFFLE(0, 1, 2, 3))};
 }
 #else
-inline D4 reversed(D4 v) { return {_mm256_permute_pd(_mm256_permute2f128_pd(v.v, v.v, 1), 0x5)}; }
 inline F8 reversed(F8 v)
 {
 	return {_mm256_permute_ps(_mm256_permute2f128_ps(v.v, v.v, 1), _MM_SHUFFLE(0, 1, 2, 3))};
 }
 #endif
+inline void deinterleaveReversed(const float* p, F8& re, F8& im)
+{
+	deinterleave(p, re, im);
+	re = reversed(re);
+	im = reversed(im);
+}
+inline void interleaveReversed(float* p, F8 re, F8 im) { interleave(p, reversed(re), reversed(im)); }
 
 // X[k] = ½(Z[k] + Y) − ½·i·W^k·(Z[k] − Y), Y = conj(Z[H−k]), with A = cos/2 and B = (1 − sin)/2 of
 // the angle 2πk/N, for the bins k0 .. k0+G−1 and their mirrors.
@@ -56,14 +63,12 @@ SIG_FFT_INLINE void splitForwardStep(T* data, int64_t H, int64_t k0, V A, V B)
 	T* const back = data + 2 * (H - k0 - G + 1);
 	V zr, zi, yr, yi;
 	deinterleave(front, zr, zi);
-	deinterleave(back, yr, yi);
-	yr = reversed(yr);
-	yi = reversed(yi);
+	deinterleaveReversed(back, yr, yi);
 	const V a = zr - yr, b = zi + yi;
 	const V ba = B * a, ab = A * b;
 	const V im = B * b - A * a;
 	interleave(front, (yr + ba) + ab, im - yi);
-	interleave(back, reversed((zr - ba) - ab), reversed(im - zi));
+	interleaveReversed(back, (zr - ba) - ab, im - zi);
 }
 
 template <class T>
@@ -105,13 +110,11 @@ SIG_FFT_INLINE void splitInverseStep(const T* src, T* dst, int64_t H, int64_t k0
 	const int64_t back = 2 * (H - k0 - G + 1);
 	V xr, xi, yr, yi;
 	deinterleave(src + 2 * k0, xr, xi);
-	deinterleave(src + back, yr, yi);
-	yr = reversed(yr);
-	yi = reversed(yi);
+	deinterleaveReversed(src + back, yr, yi);
 	const V a = xr - yr, b = xi + yi;
 	const V re = wr * b - wi * a, im = wr * a + wi * b;
 	interleave(dst + 2 * k0, (xr + yr) - re, (xi - yi) + im);
-	interleave(dst + back, reversed((yr + xr) + re), reversed((yi - xi) + im));
+	interleaveReversed(dst + back, (yr + xr) + re, (yi - xi) + im);
 }
 
 template <class T>
