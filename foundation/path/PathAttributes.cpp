@@ -2,6 +2,7 @@
 #include "foundation/path/PathAttributes.h"
 
 #include "foundation/archive/FAttributes.h"
+#include "foundation/base/AttributeForms.h"
 #include "foundation/base/ClassFactory.h"
 #include "foundation/base/FVariant.h"
 #include "foundation/base/String.h"
@@ -40,21 +41,12 @@ void setText(FAttributes& attributes, const char8* name, const String& text)
 
 void setInt(FAttributes& attributes, const char8* name, int64 value)
 {
-	faceOf(attributes).set(name, FVariant(value));
+	AttributeForms::setInt(attributes, name, value);
 }
 
 bool getText(FAttributes& attributes, const char8* name, String& text)
 {
-	FVariant value;
-	if (faceOf(attributes).get(name, value) != resultOk)
-		return false;
-	if (const char16* wide = value.getString16())
-		text.assign(ConstString(wide));
-	else if (const char8* narrow = value.getString8())
-		text.assign(ConstString(narrow));
-	else
-		return false;
-	return true;
+	return AttributeForms::getText(attributes, name, text);
 }
 
 bool getInt(FAttributes& attributes, const char8* name, int64& value)
