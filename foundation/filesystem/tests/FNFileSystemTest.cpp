@@ -72,10 +72,12 @@ TEST_F(NativeFileSystemTest, UnbufferedCreateReservesSpaceBeyondTheWrittenBytes)
 	struct stat info;
 	ASSERT_EQ(::stat((temp / "raw.bin").c_str(), &info), 0);
 	EXPECT_EQ(info.st_size, 10);
-	if (static_cast<FFileStream*>(stream)->getPreallocated() == 0)
+	const bool preallocated = static_cast<FFileStream*>(stream)->getPreallocated() != 0;
+	EXPECT_TRUE(nativeFs().closeStream(stream));
+	// tmpfs and some network file systems refuse fallocate; the stream then writes without a reserve.
+	if (!preallocated)
 		GTEST_SKIP() << "this file system cannot preallocate";
 	EXPECT_GE(int64(info.st_blocks) * 512, FFileStream::kPreallocationStep);
-	EXPECT_TRUE(nativeFs().closeStream(stream));
 }
 
 TEST_F(NativeFileSystemTest, OpeningAMissingFileHandsBackTheSystemError)
