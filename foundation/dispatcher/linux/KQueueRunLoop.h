@@ -85,6 +85,9 @@ private:
     void forgetProcess(uint64_t processId);
     DiskIOThread* diskThreadFor(const std::string& mountPoint);
     std::shared_ptr<AsyncIO::Channel::Data> findChannel(const AsyncIO::Channel::Data* channel);
+    // Registers the readiness handler of a pipe or socket request and arms its filter; false, with nothing left
+    // registered, when either step is refused.
+    bool armChannelHandler(HandlerRecord record);
     void closeDescriptors();
 
     int eventDescriptor = -1; // the epoll set

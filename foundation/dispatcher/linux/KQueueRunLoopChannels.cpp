@@ -226,14 +226,7 @@ bool KQueueRunLoop::asyncRead(AsyncIO::Request request, AsyncIO::ReadCallback ca
     HandlerRecord record;
     record.event = readinessEvent(channel->fd, EVFILT_READ);
     record.callback = [this, pending](const RunLoopEvent& event) { onReadable(*this, *pending, event); };
-    const RunLoopEvent event = record.event;
-    if (!addHandler(std::move(record)))
-        return false;
-    if (submit(event) == 0)
-        return true;
-    // Refused by the system: without its record the descriptor stays open to the next request.
-    removeHandler(event);
-    return false;
+    return armChannelHandler(std::move(record));
 }
 
 bool KQueueRunLoop::asyncWrite(AsyncIO::Request request, AsyncIO::WriteCallback callback)
@@ -257,11 +250,17 @@ bool KQueueRunLoop::asyncWrite(AsyncIO::Request request, AsyncIO::WriteCallback 
     HandlerRecord record;
     record.event = readinessEvent(channel->fd, EVFILT_WRITE);
     record.callback = [this, pending](const RunLoopEvent& event) { onWritable(*this, *pending, event); };
+    return armChannelHandler(std::move(record));
+}
+
+bool KQueueRunLoop::armChannelHandler(HandlerRecord record)
+{
     const RunLoopEvent event = record.event;
     if (!addHandler(std::move(record)))
         return false;
     if (submit(event) == 0)
         return true;
+    // Refused by the system: without its record the descriptor stays open to the next request.
     removeHandler(event);
     return false;
 }
