@@ -2,7 +2,7 @@
 // given, and, while reading, the instances by id and the references waiting to be resolved.
 #pragma once
 
-#include "foundation/base/BaseTypes.h"
+#include "foundation/base/objects/BaseTypes.h"
 
 #include <unordered_map>
 #include <vector>

@@ -2,9 +2,9 @@
 // with the read position that the getNext operations advance, and the borrowed binary block.
 #pragma once
 
-#include "foundation/base/CmArray.h"
-#include "foundation/base/CmObject.h"
-#include "foundation/base/TArray.h"
+#include "foundation/base/containers/CmArray.h"
+#include "foundation/base/objects/CmObject.h"
+#include "foundation/base/containers/TArray.h"
 
 namespace Morvellan {
 

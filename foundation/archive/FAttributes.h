@@ -3,8 +3,8 @@
 #pragma once
 
 #include "foundation/archive/IAttributes.h"
-#include "foundation/base/CmArray.h"
-#include "foundation/base/CmObject.h"
+#include "foundation/base/containers/CmArray.h"
+#include "foundation/base/objects/CmObject.h"
 #include "foundation/services/FAttributeList.h"
 #include "foundation/services/FStringIDAttribute.h"
 

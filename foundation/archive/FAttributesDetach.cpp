@@ -3,7 +3,7 @@
 #include "foundation/archive/FAttrList.h"
 #include "foundation/archive/FAttributes.h"
 #include "foundation/archive/FXmlObject.h"
-#include "foundation/base/CmBuffer.h"
+#include "foundation/base/memory/CmBuffer.h"
 #include "foundation/stream/FMemoryStream.h"
 
 #include <cstdint>

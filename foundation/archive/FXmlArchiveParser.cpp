@@ -5,10 +5,10 @@
 #include "foundation/archive/FAttrList.h"
 #include "foundation/archive/FXmlArchive.h"
 #include "foundation/archive/FXmlObject.h"
-#include "foundation/base/CLocale.h"
-#include "foundation/base/String.h"
+#include "foundation/base/text/CLocale.h"
+#include "foundation/base/text/String.h"
 #include "foundation/stream/FMemoryStream.h"
-#include "foundation/base/HexDigit.h"
+#include "foundation/base/text/HexDigit.h"
 
 #include <cstdlib>
 #include <stdlib.h>

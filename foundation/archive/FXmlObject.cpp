@@ -3,8 +3,8 @@
 
 #include "foundation/archive/ArchiveErrorHook.h"
 #include "foundation/archive/FAttributes.h"
-#include "foundation/base/ClassFactory.h"
-#include "foundation/base/MetaClass.h"
+#include "foundation/base/objects/ClassFactory.h"
+#include "foundation/base/objects/MetaClass.h"
 
 #include <cstdint>
 

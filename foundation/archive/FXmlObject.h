@@ -3,8 +3,8 @@
 // by id, resolved once the whole document has been read.
 #pragma once
 
-#include "foundation/base/CmObject.h"
-#include "foundation/base/String.h"
+#include "foundation/base/objects/CmObject.h"
+#include "foundation/base/text/String.h"
 
 namespace Morvellan {
 

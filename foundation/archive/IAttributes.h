@@ -2,7 +2,7 @@
 // name, and byte blocks, through which objects and components store their state by name.
 #pragma once
 
-#include "foundation/base/FUnknown.h"
+#include "foundation/base/objects/FUnknown.h"
 
 namespace Morvellan {
 

@@ -1,5 +1,5 @@
 // The time value's duration text, made by the duration formatter with its translated unit words.
-#include "foundation/base/CmTime.h"
+#include "foundation/base/time/CmTime.h"
 #include "foundation/components/FormattedValues.h"
 
 namespace Morvellan {

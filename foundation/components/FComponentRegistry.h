@@ -1,7 +1,7 @@
 // The component registry's face towards the foundation: making a component by its class id.
 #pragma once
 
-#include "foundation/base/FUID.h"
+#include "foundation/base/objects/FUID.h"
 
 namespace Morvellan {
 

@@ -2,7 +2,7 @@
 // number of decimals, and durations in translated words.
 #pragma once
 
-#include "foundation/base/String.h"
+#include "foundation/base/text/String.h"
 
 namespace Morvellan {
 

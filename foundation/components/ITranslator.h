@@ -2,7 +2,7 @@
 // through which every translated text of the program is looked up.
 #pragma once
 
-#include "foundation/base/FUnknown.h"
+#include "foundation/base/objects/FUnknown.h"
 
 namespace Morvellan {
 

@@ -1,7 +1,7 @@
 // MD5 message digest (RFC 1321).
 #include "foundation/components/Md5Context.h"
 
-#include "foundation/base/String.h"
+#include "foundation/base/text/String.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // as 32 hex digits to form file names, identifiers and keys.
 #pragma once
 
-#include "foundation/base/BaseTypes.h"
+#include "foundation/base/objects/BaseTypes.h"
 
 namespace Morvellan {
 

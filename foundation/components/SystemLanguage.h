@@ -1,7 +1,7 @@
 // The language of the user interface, worked out once from the bundle's and the user's localisations.
 #pragma once
 
-#include "foundation/base/BaseTypes.h"
+#include "foundation/base/objects/BaseTypes.h"
 
 namespace Morvellan {
 

@@ -2,7 +2,7 @@
 // in, translated on first use and kept for the run.
 #pragma once
 
-#include "foundation/base/String.h"
+#include "foundation/base/text/String.h"
 
 namespace Morvellan {
 

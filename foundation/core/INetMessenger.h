@@ -2,7 +2,7 @@
 // are also sent to the program's other instances on the network.
 #pragma once
 
-#include "foundation/base/BaseTypes.h"
+#include "foundation/base/objects/BaseTypes.h"
 
 namespace Morvellan {
 

@@ -1,7 +1,7 @@
 // Reference counting of the core framework's interfaces: add a reference, release one.
 #pragma once
 
-#include "foundation/base/BaseTypes.h"
+#include "foundation/base/objects/BaseTypes.h"
 
 namespace Morvellan::Core {
 

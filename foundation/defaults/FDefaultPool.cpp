@@ -3,7 +3,7 @@
 #include "foundation/defaults/FDefaultPool.h"
 
 #include "foundation/archive/FAttributes.h"
-#include "foundation/base/IPtr.h"
+#include "foundation/base/objects/IPtr.h"
 #include "foundation/defaults/FDefaults.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 // layout version changed, and stores all groups and the auto-savers as one attribute tree.
 #pragma once
 
-#include "foundation/base/CmObject.h"
-#include "foundation/base/String.h"
+#include "foundation/base/objects/CmObject.h"
+#include "foundation/base/text/String.h"
 #include "foundation/defaults/IDefaultPool.h"
 
 #include <string>

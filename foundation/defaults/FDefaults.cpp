@@ -2,7 +2,7 @@
 #include "foundation/defaults/FDefaults.h"
 
 #include "foundation/archive/FAttributes.h"
-#include "foundation/base/CmOrderedArray.h"
+#include "foundation/base/containers/CmOrderedArray.h"
 
 #include <string>
 

@@ -2,8 +2,8 @@
 // group, stored in and restored from an attribute tree ("Group", "Version", "Values").
 #pragma once
 
-#include "foundation/base/CmObject.h"
-#include "foundation/base/String.h"
+#include "foundation/base/objects/CmObject.h"
+#include "foundation/base/text/String.h"
 #include "foundation/services/FStrIDAttributeList.h"
 
 namespace Morvellan {

@@ -5,7 +5,7 @@
 
 #include "foundation/archive/FAttributes.h"
 #include "foundation/archive/FXmlArchive.h"
-#include "foundation/base/IPtr.h"
+#include "foundation/base/objects/IPtr.h"
 #include "foundation/components/Md5Context.h"
 #include "foundation/defaults/FDefaults.h"
 #include "foundation/filesystem/FNFileSystem.h"

@@ -2,8 +2,8 @@
 #include "foundation/defaults/FPlugDefaults.h"
 
 #include "foundation/archive/FXmlArchive.h"
-#include "foundation/base/MetaClass.h"
-#include "foundation/base/String.h"
+#include "foundation/base/objects/MetaClass.h"
+#include "foundation/base/text/String.h"
 
 namespace Morvellan {
 

@@ -2,8 +2,8 @@
 // typed values by group name and key.
 #pragma once
 
-#include "foundation/base/FUID.h"
-#include "foundation/base/FUnknown.h"
+#include "foundation/base/objects/FUID.h"
+#include "foundation/base/objects/FUnknown.h"
 
 namespace Morvellan {
 

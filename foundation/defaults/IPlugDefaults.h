@@ -2,8 +2,8 @@
 // settings folder.
 #pragma once
 
-#include "foundation/base/FUID.h"
-#include "foundation/base/FUnknown.h"
+#include "foundation/base/objects/FUID.h"
+#include "foundation/base/objects/FUnknown.h"
 
 namespace Morvellan {
 

@@ -1,8 +1,8 @@
 // The process-wide dispatcher's owner: made at start-up, it drives the main queue from a 16 ms timer on the main
 // thread and shuts the dispatcher down at the end of the program.
-#include "foundation/base/OneTimeProcedure.h"
-#include "foundation/base/ProcessorCount.h"
-#include "foundation/base/Timer.h"
+#include "foundation/base/threads/OneTimeProcedure.h"
+#include "foundation/base/system/ProcessorCount.h"
+#include "foundation/base/time/Timer.h"
 #include "foundation/dispatcher/IDispatcherMain.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 // inside it, read from archive URL texts such as tonpak://0A1B/Samples/kick.wav.
 #pragma once
 
-#include "foundation/base/String.h"
+#include "foundation/base/text/String.h"
 
 namespace Morvellan {
 

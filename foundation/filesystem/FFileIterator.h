@@ -2,7 +2,7 @@
 // the iterator and stay valid until the next call on it.
 #pragma once
 
-#include "foundation/base/CmObject.h"
+#include "foundation/base/objects/CmObject.h"
 
 namespace Morvellan {
 

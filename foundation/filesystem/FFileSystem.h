@@ -3,8 +3,8 @@
 // systems and counts folder entries on top of the other operations.
 #pragma once
 
-#include "foundation/base/CmObject.h"
-#include "foundation/base/String.h"
+#include "foundation/base/objects/CmObject.h"
+#include "foundation/base/text/String.h"
 
 namespace Morvellan {
 

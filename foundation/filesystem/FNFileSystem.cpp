@@ -1,8 +1,8 @@
 // The native file system: the process-wide instance and its file operations.
 #include "foundation/filesystem/FNFileSystem.h"
 
-#include "foundation/base/CmDate.h"
-#include "foundation/base/CmTime.h"
+#include "foundation/base/time/CmDate.h"
+#include "foundation/base/time/CmTime.h"
 #include "foundation/components/TranslatedText.h"
 #include "foundation/filesystem/ArchiveUrl.h"
 #include "foundation/filesystem/FNFileIterator.h"

@@ -3,8 +3,8 @@
 // volumes and system errors described. Archive-URL paths are handed to the archive manager.
 #pragma once
 
-#include "foundation/base/FLock.h"
-#include "foundation/base/IPtr.h"
+#include "foundation/base/threads/FLock.h"
+#include "foundation/base/objects/IPtr.h"
 #include "foundation/filesystem/FFileSystem.h"
 #include "foundation/path/INativeFileSystem.h"
 

@@ -3,7 +3,7 @@
 // next. Links, hidden folders and packages are returned but never entered.
 #pragma once
 
-#include "foundation/base/IPtr.h"
+#include "foundation/base/objects/IPtr.h"
 #include "foundation/path/FNPath.h"
 
 #include <deque>

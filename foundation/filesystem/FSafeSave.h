@@ -3,7 +3,7 @@
 // old file as it was and removes only the temporary file.
 #pragma once
 
-#include "foundation/base/IPtr.h"
+#include "foundation/base/objects/IPtr.h"
 #include "foundation/path/FNPath.h"
 
 namespace Morvellan {

@@ -3,7 +3,7 @@
 // archive is registered, and archive paths get the answers for an unknown archive.
 #pragma once
 
-#include "foundation/base/IPtr.h"
+#include "foundation/base/objects/IPtr.h"
 
 #include <vector>
 

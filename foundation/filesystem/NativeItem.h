@@ -2,7 +2,7 @@
 // argument, its UTF-8 text for system calls and the archive side of archive-URL paths.
 #pragma once
 
-#include "foundation/base/IPtr.h"
+#include "foundation/base/objects/IPtr.h"
 #include "foundation/path/FNPath.h"
 
 #include <utility>

@@ -1,7 +1,7 @@
 // Saving and loading single-object settings files through the binary object archive.
 #include "foundation/filesystem/SettingsObjectFile.h"
 
-#include "foundation/base/CmObject.h"
+#include "foundation/base/objects/CmObject.h"
 #include "foundation/filesystem/FNFileSystem.h"
 #include "foundation/filesystem/FSafeSave.h"
 #include "foundation/path/FFileType.h"

@@ -2,7 +2,7 @@
 // the program's factory copy in the bundle's "Contents" folder as the fallback when loading.
 #pragma once
 
-#include "foundation/base/String.h"
+#include "foundation/base/text/String.h"
 
 namespace Morvellan {
 

@@ -1,7 +1,7 @@
 // The messenger's process instance, posting, cancelling, the pending-message query and dispatch passes.
 #include "foundation/messaging/FMessenger.h"
 
-#include "foundation/base/MetaClass.h"
+#include "foundation/base/objects/MetaClass.h"
 #include "foundation/messaging/FPostedMessage.h"
 #include "foundation/services/FMessage.h"
 

@@ -2,9 +2,9 @@
 // thread by dispatch passes; receivers by name and numbered groups of receivers for broadcasts.
 #pragma once
 
-#include "foundation/base/CmBTreeDictionary.h"
-#include "foundation/base/CmQueue.h"
-#include "foundation/base/FLock.h"
+#include "foundation/base/containers/CmBTreeDictionary.h"
+#include "foundation/base/containers/CmQueue.h"
+#include "foundation/base/threads/FLock.h"
 #include "foundation/messaging/IMessenger.h"
 
 #include <atomic>

@@ -1,8 +1,8 @@
 // The messenger's receivers by name and its numbered groups of receivers.
 #include "foundation/messaging/FMessenger.h"
 
-#include "foundation/base/CmAssociation.h"
-#include "foundation/base/CmString.h"
+#include "foundation/base/containers/CmAssociation.h"
+#include "foundation/base/text/CmString.h"
 #include "foundation/core/INetMessenger.h"
 #include "foundation/services/FMessage.h"
 

@@ -1,7 +1,7 @@
 // One message waiting in the messenger for its receiver, with the number of dispatch passes it still waits.
 #pragma once
 
-#include "foundation/base/CmObject.h"
+#include "foundation/base/objects/CmObject.h"
 
 namespace Morvellan {
 

@@ -2,7 +2,7 @@
 // posted messages reach receivers that are not classic objects.
 #pragma once
 
-#include "foundation/base/FUnknown.h"
+#include "foundation/base/objects/FUnknown.h"
 
 namespace Morvellan {
 

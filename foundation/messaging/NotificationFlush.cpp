@@ -1,7 +1,7 @@
 // The main thread's pump over the update handler, the messenger and the job queue.
 #include "foundation/messaging/NotificationFlush.h"
 
-#include "foundation/base/UpdateHandler.h"
+#include "foundation/base/objects/UpdateHandler.h"
 #include "foundation/messaging/FMessenger.h"
 #include "foundation/thread/JobQueue.h"
 

@@ -1,7 +1,7 @@
 // The timer that pumps deferred work on the main thread every 120 milliseconds.
 #pragma once
 
-#include "foundation/base/Timer.h"
+#include "foundation/base/time/Timer.h"
 
 namespace Morvellan {
 

@@ -2,7 +2,7 @@
 // to the stream's typed face and the error bookkeeping that classes check after their fields.
 #pragma once
 
-#include "foundation/base/BaseTypes.h"
+#include "foundation/base/objects/BaseTypes.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 // Writing, listing, loading, appending and removing the named roots of a container file.
 #include "foundation/path/FContainerFile.h"
 
-#include "foundation/base/CmObject.h"
+#include "foundation/base/objects/CmObject.h"
 #include "foundation/path/FNewArchive.h"
 #include "foundation/stream/FFileStream.h"
 #include "foundation/stream/FStream.h"

@@ -3,7 +3,7 @@
 // archive. Roots are listed first and read only when asked for by name.
 #pragma once
 
-#include "foundation/base/String.h"
+#include "foundation/base/text/String.h"
 
 #include <memory>
 #include <vector>

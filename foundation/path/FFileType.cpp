@@ -1,8 +1,8 @@
 // File types: comparison, the interface record, the registries and the built-in types.
 #include "foundation/path/FFileType.h"
 
-#include "foundation/base/FStreamer.h"
-#include "foundation/base/StringArchiveForm.h"
+#include "foundation/base/io/FStreamer.h"
+#include "foundation/base/text/StringArchiveForm.h"
 #include "foundation/path/FArchive.h"
 #include "foundation/path/PathAttributes.h"
 

@@ -2,8 +2,8 @@
 // readable name), with the process-wide registries of known types and content detectors.
 #pragma once
 
-#include "foundation/base/CmObject.h"
-#include "foundation/base/String.h"
+#include "foundation/base/objects/CmObject.h"
+#include "foundation/base/text/String.h"
 #include "foundation/path/IPath.h"
 
 namespace Morvellan {

@@ -2,7 +2,7 @@
 // program, legal names, extensions from the file type and type detection from the disk.
 #pragma once
 
-#include "foundation/base/IPtr.h"
+#include "foundation/base/objects/IPtr.h"
 #include "foundation/path/FPath.h"
 
 #include <string>

@@ -2,9 +2,9 @@
 // parts used "\" as their separator.
 #include "foundation/path/FNPath.h"
 
-#include "foundation/base/FStreamer.h"
-#include "foundation/base/StringArchiveForm.h"
-#include "foundation/base/TextEncoding.h"
+#include "foundation/base/io/FStreamer.h"
+#include "foundation/base/text/StringArchiveForm.h"
+#include "foundation/base/text/TextEncoding.h"
 #include "foundation/path/FArchive.h"
 #include "foundation/path/PathAttributes.h"
 

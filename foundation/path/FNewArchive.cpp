@@ -1,8 +1,8 @@
 // Writing and reading object graphs with class and object back-references and size-framed data.
 #include "foundation/path/FNewArchive.h"
 
-#include "foundation/base/ClassFactory.h"
-#include "foundation/base/CmObject.h"
+#include "foundation/base/objects/ClassFactory.h"
+#include "foundation/base/objects/CmObject.h"
 #include "foundation/stream/FStream.h"
 
 #include <algorithm>

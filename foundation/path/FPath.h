@@ -2,8 +2,8 @@
 // the item, and its component face IPath2.
 #pragma once
 
-#include "foundation/base/CmObject.h"
-#include "foundation/base/String.h"
+#include "foundation/base/objects/CmObject.h"
+#include "foundation/base/text/String.h"
 #include "foundation/path/FFileType.h"
 #include "foundation/path/IPath.h"
 

@@ -3,13 +3,13 @@
 #include "foundation/path/FUrl.h"
 
 #include "foundation/archive/FAttributes.h"
-#include "foundation/base/FStreamer.h"
-#include "foundation/base/FVariant.h"
-#include "foundation/base/StringArchiveForm.h"
-#include "foundation/base/TextCodec.h"
-#include "foundation/base/TextEncoding.h"
+#include "foundation/base/io/FStreamer.h"
+#include "foundation/base/objects/FVariant.h"
+#include "foundation/base/text/StringArchiveForm.h"
+#include "foundation/base/text/TextCodec.h"
+#include "foundation/base/text/TextEncoding.h"
 #include "foundation/path/FArchive.h"
-#include "foundation/base/HexDigit.h"
+#include "foundation/base/text/HexDigit.h"
 
 #include <algorithm>
 #include <mutex>

@@ -2,8 +2,8 @@
 // protocols through which a URL finds the handler of its protocol.
 #pragma once
 
-#include "foundation/base/CmObject.h"
-#include "foundation/base/String.h"
+#include "foundation/base/objects/CmObject.h"
+#include "foundation/base/text/String.h"
 
 namespace Morvellan {
 

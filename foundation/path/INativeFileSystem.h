@@ -2,7 +2,7 @@
 // above this one and installs itself here when it is built.
 #pragma once
 
-#include "foundation/base/BaseTypes.h"
+#include "foundation/base/objects/BaseTypes.h"
 
 namespace Morvellan {
 

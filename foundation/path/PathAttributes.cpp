@@ -2,10 +2,10 @@
 #include "foundation/path/PathAttributes.h"
 
 #include "foundation/archive/FAttributes.h"
-#include "foundation/base/AttributeForms.h"
-#include "foundation/base/ClassFactory.h"
-#include "foundation/base/FVariant.h"
-#include "foundation/base/String.h"
+#include "foundation/base/objects/AttributeForms.h"
+#include "foundation/base/objects/ClassFactory.h"
+#include "foundation/base/objects/FVariant.h"
+#include "foundation/base/text/String.h"
 
 namespace Morvellan {
 

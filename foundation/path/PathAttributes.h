@@ -2,7 +2,7 @@
 // set's IAttributes face and the class factory, so the library needs no link to the attribute set.
 #pragma once
 
-#include "foundation/base/BaseTypes.h"
+#include "foundation/base/objects/BaseTypes.h"
 
 namespace Morvellan {
 

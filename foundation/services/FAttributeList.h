@@ -2,8 +2,8 @@
 // the first store; lookups go through a search entry over the caller's key.
 #pragma once
 
-#include "foundation/base/CmContainer.h"
-#include "foundation/base/FObject.h"
+#include "foundation/base/containers/CmContainer.h"
+#include "foundation/base/objects/FObject.h"
 #include "foundation/services/FAttributeValue.h"
 
 namespace Morvellan {

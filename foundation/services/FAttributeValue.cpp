@@ -1,10 +1,10 @@
 // The attribute value cell: storing, releasing, reading, copying and the binary form.
 #include "foundation/services/FAttributeValue.h"
 
-#include "foundation/base/CmDelegatingUnknown.h"
-#include "foundation/base/CmString.h"
-#include "foundation/base/FStreamer.h"
-#include "foundation/base/ICloneable.h"
+#include "foundation/base/objects/CmDelegatingUnknown.h"
+#include "foundation/base/text/CmString.h"
+#include "foundation/base/io/FStreamer.h"
+#include "foundation/base/objects/ICloneable.h"
 #include "foundation/path/FArchive.h"
 
 namespace Morvellan {

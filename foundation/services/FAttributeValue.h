@@ -2,7 +2,7 @@
 // with a flag word that says which, who owns it, and how the entry holding it is copied and stored.
 #pragma once
 
-#include "foundation/base/CmObject.h"
+#include "foundation/base/objects/CmObject.h"
 
 namespace Morvellan {
 

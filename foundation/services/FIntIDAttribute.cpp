@@ -1,7 +1,7 @@
 // The integer-keyed attribute entry: key comparison and its binary form.
 #include "foundation/services/FIntIDAttribute.h"
 
-#include "foundation/base/FStreamer.h"
+#include "foundation/base/io/FStreamer.h"
 #include "foundation/path/FArchive.h"
 
 namespace Morvellan {

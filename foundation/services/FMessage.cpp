@@ -2,9 +2,9 @@
 // and the binary form.
 #include "foundation/services/FMessage.h"
 
-#include "foundation/base/StreamBytesLeft.h"
-#include "foundation/base/StringArchiveForm.h"
-#include "foundation/base/FStreamer.h"
+#include "foundation/base/io/StreamBytesLeft.h"
+#include "foundation/base/text/StringArchiveForm.h"
+#include "foundation/base/io/FStreamer.h"
 #include "foundation/path/FArchive.h"
 
 #include <cstring>

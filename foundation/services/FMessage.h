@@ -2,8 +2,8 @@
 // delivered directly through notify or posted through the messenger; its binary form is also a wire format.
 #pragma once
 
-#include "foundation/base/CmObject.h"
-#include "foundation/base/String.h"
+#include "foundation/base/objects/CmObject.h"
+#include "foundation/base/text/String.h"
 #include "foundation/services/FStrIDAttributeList.h"
 #include "foundation/services/IMessage.h"
 #include "foundation/services/IObjectMessage.h"

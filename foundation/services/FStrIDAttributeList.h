@@ -2,7 +2,7 @@
 // key order and searched by bisection.
 #pragma once
 
-#include "foundation/base/CmOrderedArray.h"
+#include "foundation/base/containers/CmOrderedArray.h"
 #include "foundation/services/FAttributeList.h"
 #include "foundation/services/FIntIDAttribute.h"
 #include "foundation/services/FStringIDAttribute.h"

@@ -1,8 +1,8 @@
 // The string-keyed attribute entry: key comparison and its binary form.
 #include "foundation/services/FStringIDAttribute.h"
 
-#include "foundation/base/StringArchiveForm.h"
-#include "foundation/base/String.h"
+#include "foundation/base/text/StringArchiveForm.h"
+#include "foundation/base/text/String.h"
 #include "foundation/path/FArchive.h"
 
 #include <cstring>

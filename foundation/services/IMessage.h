@@ -2,7 +2,7 @@
 // named, typed attributes.
 #pragma once
 
-#include "foundation/base/FUnknown.h"
+#include "foundation/base/objects/FUnknown.h"
 
 namespace Morvellan {
 

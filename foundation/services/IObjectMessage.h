@@ -1,7 +1,7 @@
 // Object attributes of a message, reached by a cast of the object rather than by an interface query.
 #pragma once
 
-#include "foundation/base/BaseTypes.h"
+#include "foundation/base/objects/BaseTypes.h"
 
 namespace Morvellan {
 

@@ -3,7 +3,7 @@
 // bytes pass and ask it whether to stop.
 #pragma once
 
-#include "foundation/base/FObject.h"
+#include "foundation/base/objects/FObject.h"
 
 namespace Morvellan {
 

@@ -2,7 +2,7 @@
 // only the rest of the last block for small reads.
 #pragma once
 
-#include "foundation/base/Buffer.h"
+#include "foundation/base/memory/Buffer.h"
 #include "foundation/stream/FStream.h"
 
 namespace Morvellan {

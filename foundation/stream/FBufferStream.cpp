@@ -1,7 +1,7 @@
 // A thin stream over a byte buffer.
 #include "foundation/stream/FBufferStream.h"
 
-#include "foundation/base/Buffer.h"
+#include "foundation/base/memory/Buffer.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 // one block in memory.
 #pragma once
 
-#include "foundation/base/Buffer.h"
+#include "foundation/base/memory/Buffer.h"
 #include "foundation/stream/FStream.h"
 
 namespace Morvellan {

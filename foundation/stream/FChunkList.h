@@ -3,7 +3,7 @@
 // to the end and cutting it off. Independent of the chunk format, which the header objects supply.
 #pragma once
 
-#include "foundation/base/CmObject.h"
+#include "foundation/base/objects/CmObject.h"
 
 #include <list>
 

@@ -1,8 +1,8 @@
 // The abstract byte stream: its byte-stream interface, copying, comparing, lines and UTF-16 text.
 #include "foundation/stream/FStream.h"
 
-#include "foundation/base/Buffer.h"
-#include "foundation/base/ConstString.h"
+#include "foundation/base/memory/Buffer.h"
+#include "foundation/base/text/ConstString.h"
 #include "foundation/stream/FMemoryStream.h"
 
 #include <cstring>

@@ -2,9 +2,9 @@
 // and a byte-stream interface at once, all built on four primitives (read, write, seek, tell).
 #pragma once
 
-#include "foundation/base/CmObject.h"
-#include "foundation/base/FStreamer.h"
-#include "foundation/base/IBStream.h"
+#include "foundation/base/objects/CmObject.h"
+#include "foundation/base/io/FStreamer.h"
+#include "foundation/base/io/IBStream.h"
 
 namespace Morvellan {
 

@@ -2,7 +2,7 @@
 // from the cache, and the file system's block size.
 #pragma once
 
-#include "foundation/base/BaseTypes.h"
+#include "foundation/base/objects/BaseTypes.h"
 
 namespace Morvellan::FileSpace {
 

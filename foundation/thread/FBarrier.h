@@ -2,7 +2,7 @@
 // turnstile that lets arrivals in one at a time.
 #pragma once
 
-#include "foundation/base/Semaphore.h"
+#include "foundation/base/threads/Semaphore.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Spin lock for very short critical sections of the audio engine: never sleeps in the kernel, yields to the owner.
 #pragma once
 
-#include "foundation/base/ILock.h"
+#include "foundation/base/threads/ILock.h"
 
 #include <atomic>
 #include <cstdint>

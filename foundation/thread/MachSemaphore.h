@@ -1,7 +1,7 @@
 // Counted semaphore handle that the thread library's process threads, run loops and barriers block on.
 #pragma once
 
-#include "foundation/base/Semaphore.h"
+#include "foundation/base/threads/Semaphore.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 // Process threads: creation gated on preRun, one run per trigger, state semaphores and the exception decision.
 #include "foundation/thread/ProcessThread.h"
 
-#include "foundation/base/linux/ThreadScheduling.h"
+#include "foundation/base/threads/linux/ThreadScheduling.h"
 
 #include <new>
 #include <stdexcept>

@@ -2,7 +2,7 @@
 // that the next round never shares a semaphore with threads still leaving.
 #include "foundation/thread/SemaphoreBarrier.h"
 
-#include "foundation/base/FThread.h"
+#include "foundation/base/threads/FThread.h"
 #include "foundation/thread/MachSemaphore.h"
 
 #include <atomic>

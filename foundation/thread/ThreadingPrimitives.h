@@ -1,7 +1,7 @@
 // The small platform-facing thread kit: counting semaphore, recursive mutex, sleeping, host time and thread ids.
 #pragma once
 
-#include "foundation/base/Semaphore.h"
+#include "foundation/base/threads/Semaphore.h"
 
 #include <cstdint>
 #include <memory>

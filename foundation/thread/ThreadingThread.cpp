@@ -1,7 +1,7 @@
 // Thread kit threads: parked on a gate until start, so a thread exists before it runs (and can be given a priority).
 #include "foundation/thread/ThreadingThread.h"
 
-#include "foundation/base/linux/ThreadScheduling.h"
+#include "foundation/base/threads/linux/ThreadScheduling.h"
 #include "foundation/thread/ThreadingPrimitives.h"
 #include "foundation/thread/linux/CurrentThreadScheduling.h"
 

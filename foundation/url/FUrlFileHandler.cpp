@@ -1,7 +1,7 @@
 // The "file" URL handler and its start-up registration.
 #include "foundation/url/FUrlFileHandler.h"
 
-#include "foundation/base/OneTimeProcedure.h"
+#include "foundation/base/threads/OneTimeProcedure.h"
 #include "foundation/filesystem/FNFileSystem.h"
 #include "foundation/path/FNPath.h"
 #include "foundation/path/FUrl.h"

@@ -2,7 +2,7 @@
 // operations guarded by the presence of an inner file system and the writable flag.
 #include "foundation/url/FVFileSystem.h"
 
-#include "foundation/base/IPtr.h"
+#include "foundation/base/objects/IPtr.h"
 #include "foundation/filesystem/FNFileSystem.h"
 #include "foundation/path/FNPath.h"
 #include "foundation/services/ProgressHook.h"

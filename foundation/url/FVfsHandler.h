@@ -2,7 +2,7 @@
 // of the file system that presents a file of that type as folders and files.
 #pragma once
 
-#include "foundation/base/CmObject.h"
+#include "foundation/base/objects/CmObject.h"
 
 namespace Morvellan {
 

@@ -2,7 +2,7 @@
 // edits), and the process-wide pointer that every sender of those events reads.
 #pragma once
 
-#include "foundation/base/FUnknown.h"
+#include "foundation/base/objects/FUnknown.h"
 
 #include <atomic>
 

@@ -3,7 +3,7 @@
 // that implements it, so that value bindings can report edits without reaching up into the UI.
 #pragma once
 
-#include "foundation/base/FUnknown.h"
+#include "foundation/base/objects/FUnknown.h"
 #include "foundation/values/IApplicationEventHook.h"
 #include "foundation/values/IUserInterfaceEventHook.h"
 

@@ -1,7 +1,7 @@
 // Hook through which components see input and window events in a reduced form and may consume input.
 #pragma once
 
-#include "foundation/base/FUnknown.h"
+#include "foundation/base/objects/FUnknown.h"
 
 namespace Morvellan {
 

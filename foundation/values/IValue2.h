@@ -2,7 +2,7 @@
 // class, and through which an outside object converts a value to and from text.
 #pragma once
 
-#include "foundation/base/FUnknown.h"
+#include "foundation/base/objects/FUnknown.h"
 
 namespace Morvellan {
 

@@ -2,7 +2,7 @@
 // of changes, and optionally of the boundaries of edits.
 #pragma once
 
-#include "foundation/base/FUnknown.h"
+#include "foundation/base/objects/FUnknown.h"
 
 namespace Morvellan {
 

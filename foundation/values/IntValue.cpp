@@ -1,7 +1,7 @@
 // Integer values: range keeping, normalised steps, decimal text and text arithmetic.
 #include "foundation/values/IntValue.h"
 
-#include "foundation/base/String.h"
+#include "foundation/base/text/String.h"
 #include "foundation/components/FormattedValues.h"
 #include "foundation/values/ValueNumbers.h"
 

@@ -2,7 +2,7 @@
 // reports to it, and it passes changes and edit boundaries on as calls on the interface.
 #pragma once
 
-#include "foundation/base/CmObject.h"
+#include "foundation/base/objects/CmObject.h"
 #include "foundation/messaging/IMessenger.h"
 
 namespace Morvellan::Binding {

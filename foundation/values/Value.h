@@ -3,7 +3,7 @@
 // application event hook. The base class is an on/off value with the range 0..1.
 #pragma once
 
-#include "foundation/base/CmObject.h"
+#include "foundation/base/objects/CmObject.h"
 #include "foundation/values/IValue2.h"
 
 #include <atomic>

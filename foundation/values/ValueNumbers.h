@@ -2,7 +2,7 @@
 // integer steps that cannot overflow.
 #pragma once
 
-#include "foundation/base/BaseTypes.h"
+#include "foundation/base/objects/BaseTypes.h"
 
 #include <cmath>
 #include <cstdint>

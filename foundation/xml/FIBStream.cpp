@@ -1,7 +1,7 @@
 // Byte operations of the adapter forward to a streamer over the wrapped byte stream.
 #include "foundation/xml/FIBStream.h"
 
-#include "foundation/base/IBStreamer.h"
+#include "foundation/base/io/IBStreamer.h"
 
 namespace Morvellan {
 

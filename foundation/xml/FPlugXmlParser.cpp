@@ -1,8 +1,8 @@
 // Interface operations of the component parser and its two class-factory entries.
 #include "foundation/xml/FPlugXmlParser.h"
 
-#include "foundation/base/FObject.h"
-#include "foundation/base/IString.h"
+#include "foundation/base/objects/FObject.h"
+#include "foundation/base/text/IString.h"
 #include "foundation/stream/FStream.h"
 
 #include <vector>

@@ -1,8 +1,8 @@
 // One attribute of a start tag as the XML parser hands it over and the object writer takes it.
 #pragma once
 
-#include "foundation/base/CmObject.h"
-#include "foundation/base/String.h"
+#include "foundation/base/objects/CmObject.h"
+#include "foundation/base/text/String.h"
 
 #include <vector>
 

@@ -1,11 +1,11 @@
 // Tokenizer, nesting check and callbacks of the hand-written XML parser.
 #include "foundation/xml/FXmlParser.h"
 
-#include "foundation/base/MetaClass.h"
+#include "foundation/base/objects/MetaClass.h"
 #include "foundation/stream/FStream.h"
 #include "foundation/xml/FPlugXmlParser.h"
 #include "foundation/xml/XmlEntityTable.h"
-#include "foundation/base/HexDigit.h"
+#include "foundation/base/text/HexDigit.h"
 
 #include <cstring>
 

@@ -2,8 +2,8 @@
 // character data and comments in document order, with the nesting of elements checked.
 #pragma once
 
-#include "foundation/base/BaseTypes.h"
-#include "foundation/base/String.h"
+#include "foundation/base/objects/BaseTypes.h"
+#include "foundation/base/text/String.h"
 #include "foundation/xml/FXmlAttribute.h"
 
 #include <string>

@@ -1,8 +1,8 @@
 // Tag lines, text lines and comments of the object XML writer.
 #include "foundation/xml/FXmlWriter.h"
 
-#include "foundation/base/Buffer.h"
-#include "foundation/base/MetaClass.h"
+#include "foundation/base/memory/Buffer.h"
+#include "foundation/base/objects/MetaClass.h"
 #include "foundation/stream/FStream.h"
 #include "foundation/xml/FIBStream.h"
 #include "foundation/xml/XmlEscaping.h"

@@ -1,7 +1,7 @@
 // Object writer of tab-indented XML with CR LF line ends: one line per tag, open elements on a stack.
 #pragma once
 
-#include "foundation/base/CmObject.h"
+#include "foundation/base/objects/CmObject.h"
 #include "foundation/xml/FXmlAttribute.h"
 #include "foundation/xml/IXmlWriter.h"
 

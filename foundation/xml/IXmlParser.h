@@ -2,7 +2,7 @@
 // through which such a module receives the parse.
 #pragma once
 
-#include "foundation/base/FUnknown.h"
+#include "foundation/base/objects/FUnknown.h"
 
 namespace Morvellan {
 

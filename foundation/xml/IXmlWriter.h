@@ -1,7 +1,7 @@
 // The component interface of XML writers for modules that only see interfaces.
 #pragma once
 
-#include "foundation/base/FUnknown.h"
+#include "foundation/base/objects/FUnknown.h"
 
 namespace Morvellan {
 

@@ -1,8 +1,8 @@
 // Forwarding of both interface faces of the UTF-8 XML writer component to the streaming writer.
 #include "foundation/xml/UTF8XmlWriter.h"
 
-#include "foundation/base/IBStream.h"
-#include "foundation/base/MetaClass.h"
+#include "foundation/base/io/IBStream.h"
+#include "foundation/base/objects/MetaClass.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // "frac12", no soft hyphen); the output table is derived from them once at start-up.
 #include "foundation/xml/XmlEntityTable.h"
 
-#include "foundation/base/OneTimeProcedure.h"
+#include "foundation/base/threads/OneTimeProcedure.h"
 #include "foundation/path/FFileType.h"
 
 #include <cstring>

@@ -2,7 +2,7 @@
 // Mac OS Roman and ISO 8859-1 codes, and the per-byte output table the 8-bit escaper uses.
 #pragma once
 
-#include "foundation/base/BaseTypes.h"
+#include "foundation/base/objects/BaseTypes.h"
 
 namespace Morvellan {
 

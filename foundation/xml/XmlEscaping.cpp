@@ -1,8 +1,8 @@
 // Escaping of 8-bit and UTF-16 texts for XML attribute values and content.
 #include "foundation/xml/XmlEscaping.h"
 
-#include "foundation/base/Buffer.h"
-#include "foundation/base/ConstString.h"
+#include "foundation/base/memory/Buffer.h"
+#include "foundation/base/text/ConstString.h"
 #include "foundation/xml/XmlEntityTable.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The XML escaping shared by every writer: 8-bit text by entity names, UTF-16 text to escaped UTF-8.
 #pragma once
 
-#include "foundation/base/BaseTypes.h"
+#include "foundation/base/objects/BaseTypes.h"
 
 namespace Morvellan {
 

@@ -2,8 +2,8 @@
 // processor without building a tree.
 #pragma once
 
-#include "foundation/base/BaseTypes.h"
-#include "foundation/base/IBStream.h"
+#include "foundation/base/objects/BaseTypes.h"
+#include "foundation/base/io/IBStream.h"
 
 #include <span>
 #include <string>

@@ -1,9 +1,9 @@
 // Tags, attributes, text and comments of the streaming XML text writer.
 #include "foundation/xml/XmlTextWriter.h"
 
-#include "foundation/base/Buffer.h"
-#include "foundation/base/ConstString.h"
-#include "foundation/base/IBStream.h"
+#include "foundation/base/memory/Buffer.h"
+#include "foundation/base/text/ConstString.h"
+#include "foundation/base/io/IBStream.h"
 #include "foundation/xml/XmlEscaping.h"
 
 #include <cstdarg>

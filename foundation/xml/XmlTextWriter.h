@@ -2,7 +2,7 @@
 // blanks per level), CR LF line ends, and an inline mode for text elements on one line.
 #pragma once
 
-#include "foundation/base/BaseTypes.h"
+#include "foundation/base/objects/BaseTypes.h"
 
 #include <string>
 

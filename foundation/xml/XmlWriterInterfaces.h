@@ -1,8 +1,8 @@
 // Interfaces of the streaming XML writer: the counted module base and the writer's operations.
 #pragma once
 
-#include "foundation/base/IBStream.h"
-#include "foundation/base/IPtr.h"
+#include "foundation/base/io/IBStream.h"
+#include "foundation/base/objects/IPtr.h"
 #include "foundation/core/IReference.h"
 
 #include <cstddef>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "foundation/archive/FAttributes.h"
-#include "foundation/base/MetaClass.h"
+#include "foundation/base/objects/MetaClass.h"
 #include "foundation/path/FArchive.h"
 
 #include <memory>

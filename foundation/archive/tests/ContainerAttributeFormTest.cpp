@@ -3,12 +3,12 @@
 #include "foundation/archive/FAttributes.h"
 #include "foundation/archive/FBinArchive.h"
 #include "foundation/archive/tests/ArchiveTestObjects.h"
-#include "foundation/base/CmArray.h"
-#include "foundation/base/CmAssociation.h"
-#include "foundation/base/CmBTreeDictionary.h"
-#include "foundation/base/CmLinkedList.h"
-#include "foundation/base/CmOrderedArray.h"
-#include "foundation/base/CmString.h"
+#include "foundation/base/containers/CmArray.h"
+#include "foundation/base/containers/CmAssociation.h"
+#include "foundation/base/containers/CmBTreeDictionary.h"
+#include "foundation/base/containers/CmLinkedList.h"
+#include "foundation/base/containers/CmOrderedArray.h"
+#include "foundation/base/text/CmString.h"
 #include "foundation/stream/FMemoryStream.h"
 
 #include <gtest/gtest.h>

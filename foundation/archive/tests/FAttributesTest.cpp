@@ -2,10 +2,10 @@
 #include "foundation/archive/FAttributes.h"
 #include "foundation/archive/FXmlObject.h"
 #include "foundation/archive/tests/ArchiveTestObjects.h"
-#include "foundation/base/ClassFactory.h"
-#include "foundation/base/CmString.h"
-#include "foundation/base/FVariant.h"
-#include "foundation/base/String.h"
+#include "foundation/base/objects/ClassFactory.h"
+#include "foundation/base/text/CmString.h"
+#include "foundation/base/objects/FVariant.h"
+#include "foundation/base/text/String.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "foundation/archive/FBinArchive.h"
 #include "foundation/archive/FXmlObject.h"
 #include "foundation/archive/tests/ArchiveTestObjects.h"
-#include "foundation/base/String.h"
+#include "foundation/base/text/String.h"
 #include "foundation/path/FNewArchive.h"
 #include "foundation/stream/FMemoryStream.h"
 

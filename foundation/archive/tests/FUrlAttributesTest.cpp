@@ -1,6 +1,6 @@
 // A URL stored into and restored from an attribute set, and stored as an object inside one.
 #include "foundation/archive/FAttributes.h"
-#include "foundation/base/String.h"
+#include "foundation/base/text/String.h"
 #include "foundation/path/FUrl.h"
 
 #include <gtest/gtest.h>

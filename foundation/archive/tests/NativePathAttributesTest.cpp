@@ -2,7 +2,7 @@
 // the XML attribute archive.
 #include "foundation/archive/FAttributes.h"
 #include "foundation/archive/FXmlArchive.h"
-#include "foundation/base/String.h"
+#include "foundation/base/text/String.h"
 #include "foundation/path/FNPath.h"
 #include "foundation/stream/FMemoryStream.h"
 

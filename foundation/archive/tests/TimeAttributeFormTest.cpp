@@ -1,8 +1,8 @@
 // The attribute forms of the calendar date and the time value, also through the binary archive.
 #include "foundation/archive/FAttributes.h"
 #include "foundation/archive/FBinArchive.h"
-#include "foundation/base/CmDate.h"
-#include "foundation/base/CmTime.h"
+#include "foundation/base/time/CmDate.h"
+#include "foundation/base/time/CmTime.h"
 #include "foundation/stream/FMemoryStream.h"
 #include "foundation/archive/tests/ArchiveTestObjects.h"
 

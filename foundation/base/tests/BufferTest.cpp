@@ -1,8 +1,8 @@
 // Byte buffer: growth steps, reading from the fill position, shifting, hexadecimal text, byte
 // swapping and comparison.
-#include "foundation/base/Buffer.h"
+#include "foundation/base/memory/Buffer.h"
 
-#include "foundation/base/String.h"
+#include "foundation/base/text/String.h"
 
 #include <gtest/gtest.h>
 

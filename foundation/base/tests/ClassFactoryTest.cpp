@@ -1,10 +1,10 @@
 // Class registry: lookups by name, id and id text, aliases and storage names, the bucket hashes,
 // duplicate names, the expected-class check before creation and class names of objects.
-#include "foundation/base/ClassFactory.h"
+#include "foundation/base/objects/ClassFactory.h"
 
-#include "foundation/base/CmObject.h"
-#include "foundation/base/IPersistent.h"
-#include "foundation/base/IString.h"
+#include "foundation/base/objects/CmObject.h"
+#include "foundation/base/objects/IPersistent.h"
+#include "foundation/base/text/IString.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The object array: growth steps and capacities, positional edits, sorted insertion and merging,
 // capacity changes by ownership, and the index iterator.
-#include "foundation/base/CmArray.h"
+#include "foundation/base/containers/CmArray.h"
 
-#include "foundation/base/CmLinkedList.h"
+#include "foundation/base/containers/CmLinkedList.h"
 #include "foundation/base/tests/ContainerTestObjects.h"
 
 #include <gtest/gtest.h>

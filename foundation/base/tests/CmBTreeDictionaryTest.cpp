@@ -1,6 +1,6 @@
 // Associations and the sorted dictionary: comparison by key, one entry per key, lookups, and the
 // release of keys, values and entries by the dictionary's mode.
-#include "foundation/base/CmBTreeDictionary.h"
+#include "foundation/base/containers/CmBTreeDictionary.h"
 
 #include "foundation/base/tests/ContainerTestObjects.h"
 

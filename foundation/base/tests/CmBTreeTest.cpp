@@ -1,6 +1,6 @@
 // The object B-tree: its shape for small inputs, order normalisation, equal elements, removal with
 // rebalancing against a sorted model, iteration both ways, and release of elements by mode.
-#include "foundation/base/CmBTree.h"
+#include "foundation/base/containers/CmBTree.h"
 
 #include "foundation/base/tests/ContainerTestObjects.h"
 

@@ -1,12 +1,12 @@
 // The ownership rule across every container kind, and the container base's generic operations:
 // which side of isEqual they ask, copying by mode, and the walking helpers.
-#include "foundation/base/CmArray.h"
-#include "foundation/base/CmBTree.h"
-#include "foundation/base/CmDLinkedList.h"
-#include "foundation/base/CmLinkedList.h"
-#include "foundation/base/CmOrderedArray.h"
-#include "foundation/base/CmQueue.h"
-#include "foundation/base/CmStack.h"
+#include "foundation/base/containers/CmArray.h"
+#include "foundation/base/containers/CmBTree.h"
+#include "foundation/base/containers/CmDLinkedList.h"
+#include "foundation/base/containers/CmLinkedList.h"
+#include "foundation/base/containers/CmOrderedArray.h"
+#include "foundation/base/containers/CmQueue.h"
+#include "foundation/base/containers/CmStack.h"
 #include "foundation/base/tests/ContainerTestObjects.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The calendar date: day numbers, names, changes, locale texts, binary form and interfaces.
-#include "foundation/base/ClassFactory.h"
-#include "foundation/base/CmDate.h"
-#include "foundation/base/String.h"
+#include "foundation/base/objects/ClassFactory.h"
+#include "foundation/base/time/CmDate.h"
+#include "foundation/base/text/String.h"
 #include "foundation/base/tests/LocalTimeZone.h"
 #include "foundation/path/FNewArchive.h"
 #include "foundation/stream/FMemoryStream.h"

@@ -1,8 +1,8 @@
 // The iterator operations shared by every container: seeking by identity, skipping and searching by
 // equality, over a minimal array-backed iterator.
-#include "foundation/base/CmIterator.h"
+#include "foundation/base/objects/CmIterator.h"
 
-#include "foundation/base/CmObject.h"
+#include "foundation/base/objects/CmObject.h"
 
 #include <gtest/gtest.h>
 

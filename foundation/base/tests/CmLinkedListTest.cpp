@@ -1,9 +1,9 @@
 // The singly and doubly linked lists, the stack and the queue: where insertions land, which node a
 // removal takes, what hands elements back without releasing them, and both iterators.
-#include "foundation/base/CmDLinkedList.h"
-#include "foundation/base/CmLinkedList.h"
-#include "foundation/base/CmQueue.h"
-#include "foundation/base/CmStack.h"
+#include "foundation/base/containers/CmDLinkedList.h"
+#include "foundation/base/containers/CmLinkedList.h"
+#include "foundation/base/containers/CmQueue.h"
+#include "foundation/base/containers/CmStack.h"
 #include "foundation/base/tests/ContainerTestObjects.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Persistent root class: identity comparison, address hashing, the typed change notification, type
 // tests, copying and its registration.
-#include "foundation/base/CmObject.h"
+#include "foundation/base/objects/CmObject.h"
 
-#include "foundation/base/ClassFactory.h"
+#include "foundation/base/objects/ClassFactory.h"
 
 #include <gtest/gtest.h>
 

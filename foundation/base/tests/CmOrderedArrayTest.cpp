@@ -1,8 +1,8 @@
 // The sorted object array: growth, stable insertion of equal elements, binary-search lookups that go
 // by compare alone, removals by equality and address, and capacity cuts by ownership.
-#include "foundation/base/CmOrderedArray.h"
+#include "foundation/base/containers/CmOrderedArray.h"
 
-#include "foundation/base/CmLinkedList.h"
+#include "foundation/base/containers/CmLinkedList.h"
 #include "foundation/base/tests/ContainerTestObjects.h"
 
 #include <gtest/gtest.h>

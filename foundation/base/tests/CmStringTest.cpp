@@ -1,11 +1,11 @@
 // The string archive form's exact bytes and its tolerant reader, and the persistent string's
 // comparisons, interfaces and registrations.
-#include "foundation/base/CmString.h"
+#include "foundation/base/text/CmString.h"
 
-#include "foundation/base/ClassFactory.h"
-#include "foundation/base/CmArray.h"
-#include "foundation/base/FStreamer.h"
-#include "foundation/base/StringArchiveForm.h"
+#include "foundation/base/objects/ClassFactory.h"
+#include "foundation/base/containers/CmArray.h"
+#include "foundation/base/io/FStreamer.h"
+#include "foundation/base/text/StringArchiveForm.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The time value: its daylight-saving rule, local parts, dates, locale texts and stored forms.
-#include "foundation/base/ClassFactory.h"
-#include "foundation/base/CmDate.h"
-#include "foundation/base/CmTime.h"
-#include "foundation/base/String.h"
+#include "foundation/base/objects/ClassFactory.h"
+#include "foundation/base/time/CmDate.h"
+#include "foundation/base/time/CmTime.h"
+#include "foundation/base/text/String.h"
 #include "foundation/base/tests/LocalTimeZone.h"
 #include "foundation/path/FNewArchive.h"
 #include "foundation/stream/FMemoryStream.h"

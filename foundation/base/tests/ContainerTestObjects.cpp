@@ -1,7 +1,7 @@
 // The value objects of the container tests and their class record.
 #include "foundation/base/tests/ContainerTestObjects.h"
 
-#include "foundation/base/FStreamer.h"
+#include "foundation/base/io/FStreamer.h"
 #include "foundation/path/FArchive.h"
 
 namespace Morvellan::Testing {

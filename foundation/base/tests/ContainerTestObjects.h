@@ -2,7 +2,7 @@
 // and a count of the ones alive so that tests see which were destroyed.
 #pragma once
 
-#include "foundation/base/CmObject.h"
+#include "foundation/base/objects/CmObject.h"
 
 namespace Morvellan::Testing {
 

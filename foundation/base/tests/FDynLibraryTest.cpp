@@ -1,8 +1,8 @@
 // Run-time libraries: bundles and plain libraries by absolute and by relative name, function lookup,
 // sharing of a bundle between owners, and no loading of bare names through the search path.
-#include "foundation/base/FDynLibrary.h"
+#include "foundation/base/system/FDynLibrary.h"
 
-#include "foundation/base/String.h"
+#include "foundation/base/text/String.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Recursion and exclusion of the foundation mutex, and the atomic helpers.
-#include "foundation/base/Atomics.h"
-#include "foundation/base/FLock.h"
+#include "foundation/base/threads/Atomics.h"
+#include "foundation/base/threads/FLock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Base object: reference counting and its destruction guard, queries, type tests and change hooks.
-#include "foundation/base/FObject.h"
+#include "foundation/base/objects/FObject.h"
 
-#include "foundation/base/IUpdateHandler.h"
+#include "foundation/base/objects/IUpdateHandler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Recursion, per-thread hold records and error codes of the reader/writer lock in both forms.
-#include "foundation/base/FRwLock.h"
-#include "foundation/base/ThreadErrors.h"
+#include "foundation/base/threads/FRwLock.h"
+#include "foundation/base/threads/ThreadErrors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Typed values in both byte orders, the string forms, arrays, size markers and the streamer over a
 // byte-stream interface.
-#include "foundation/base/FStreamer.h"
+#include "foundation/base/io/FStreamer.h"
 
-#include "foundation/base/IBStream.h"
-#include "foundation/base/IBStreamer.h"
-#include "foundation/base/StreamSizeMarker.h"
+#include "foundation/base/io/IBStream.h"
+#include "foundation/base/io/IBStreamer.h"
+#include "foundation/base/io/StreamSizeMarker.h"
 
 #include <gtest/gtest.h>
 

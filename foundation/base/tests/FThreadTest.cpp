@@ -1,9 +1,9 @@
 // Named threads: start gate and priority, naming, joining, self-destruction; thread-local slots; counted locks.
-#include "foundation/base/FLockObject.h"
-#include "foundation/base/FThread.h"
-#include "foundation/base/Semaphore.h"
-#include "foundation/base/ThreadLocalSlot.h"
-#include "foundation/base/linux/ThreadScheduling.h"
+#include "foundation/base/threads/FLockObject.h"
+#include "foundation/base/threads/FThread.h"
+#include "foundation/base/threads/Semaphore.h"
+#include "foundation/base/threads/ThreadLocalSlot.h"
+#include "foundation/base/threads/linux/ThreadScheduling.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // 16-byte identifiers: byte order, text forms, printing and generation.
-#include "foundation/base/FUID.h"
+#include "foundation/base/objects/FUID.h"
 
 #include <gtest/gtest.h>
 

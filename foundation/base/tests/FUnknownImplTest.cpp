@@ -1,6 +1,6 @@
 // Template FUnknown family: query order, counting with the destroy hook, and AutoPtr.
-#include "foundation/base/AutoPtr.h"
-#include "foundation/base/FUnknownImpl.h"
+#include "foundation/base/objects/AutoPtr.h"
+#include "foundation/base/objects/FUnknownImpl.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Tagged value: what it owns, what it frees and how copies take their own share.
-#include "foundation/base/FVariant.h"
+#include "foundation/base/objects/FVariant.h"
 
-#include "foundation/base/FObject.h"
+#include "foundation/base/objects/FObject.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Smart pointers: which operations add and which release a reference.
-#include "foundation/base/IPtr.h"
+#include "foundation/base/objects/IPtr.h"
 
-#include "foundation/base/FObject.h"
+#include "foundation/base/objects/FObject.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Interface ids must already hold their bytes when other units read them during static initialisation.
-#include "foundation/base/FObject.h"
-#include "foundation/base/IDependent.h"
-#include "foundation/base/IPersistent.h"
-#include "foundation/base/IUpdateHandler.h"
-#include "foundation/base/IUpdateManager.h"
+#include "foundation/base/objects/FObject.h"
+#include "foundation/base/objects/IDependent.h"
+#include "foundation/base/objects/IPersistent.h"
+#include "foundation/base/objects/IUpdateHandler.h"
+#include "foundation/base/objects/IUpdateManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Aligned allocation and the reuse rules of the four pools.
-#include "foundation/base/AlignedMemory.h"
-#include "foundation/base/FBlockAllocator.h"
-#include "foundation/base/FBlockCache.h"
-#include "foundation/base/FChunkPool.h"
-#include "foundation/base/FObjectBlockAllocator.h"
+#include "foundation/base/memory/AlignedMemory.h"
+#include "foundation/base/memory/FBlockAllocator.h"
+#include "foundation/base/memory/FBlockCache.h"
+#include "foundation/base/memory/FChunkPool.h"
+#include "foundation/base/memory/FObjectBlockAllocator.h"
 
 #include <gtest/gtest.h>
 

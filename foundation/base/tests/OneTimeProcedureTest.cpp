@@ -1,5 +1,5 @@
 // Staged, priority-ordered running of one-time procedures.
-#include "foundation/base/OneTimeProcedure.h"
+#include "foundation/base/threads/OneTimeProcedure.h"
 
 #include <gtest/gtest.h>
 

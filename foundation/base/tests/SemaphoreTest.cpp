@@ -1,6 +1,6 @@
 // Counting, timing out and signal-all of semaphores, and the remembered wake-up of the condition signal.
-#include "foundation/base/FConditionSignal.h"
-#include "foundation/base/Semaphore.h"
+#include "foundation/base/threads/FConditionSignal.h"
+#include "foundation/base/threads/Semaphore.h"
 #include "foundation/base/tests/BlockedThreads.h"
 
 #include <gtest/gtest.h>

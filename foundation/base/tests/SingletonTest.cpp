@@ -1,5 +1,5 @@
 // Singletons: made once on first use, released in registration order at exit, null afterwards.
-#include "foundation/base/Singleton.h"
+#include "foundation/base/objects/Singleton.h"
 
 #include <gtest/gtest.h>
 

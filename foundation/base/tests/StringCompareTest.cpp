@@ -1,6 +1,6 @@
 // Comparison, search, hashing and character classes of text views and strings.
-#include "foundation/base/String.h"
-#include "foundation/base/TextEncoding.h"
+#include "foundation/base/text/String.h"
+#include "foundation/base/text/TextEncoding.h"
 
 #include <gtest/gtest.h>
 

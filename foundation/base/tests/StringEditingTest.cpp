@@ -1,6 +1,6 @@
 // Editing strings in place: insertion, replacement, removal, character sets, groups and case.
-#include "foundation/base/String.h"
-#include "foundation/base/TextEncoding.h"
+#include "foundation/base/text/String.h"
+#include "foundation/base/text/TextEncoding.h"
 
 #include <gtest/gtest.h>
 

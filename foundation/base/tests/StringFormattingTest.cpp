@@ -1,9 +1,9 @@
 // Formatted text, number texts and number parsing, trailing numbers, variants and attribute sets.
 #include "foundation/archive/IAttributes.h"
-#include "foundation/base/FVariant.h"
-#include "foundation/base/IString.h"
-#include "foundation/base/String.h"
-#include "foundation/base/TextEncoding.h"
+#include "foundation/base/objects/FVariant.h"
+#include "foundation/base/text/IString.h"
+#include "foundation/base/text/String.h"
+#include "foundation/base/text/TextEncoding.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Strings handed to variants and interfaces, and the reference-counted string object.
-#include "foundation/base/FVariant.h"
-#include "foundation/base/StringObject.h"
+#include "foundation/base/objects/FVariant.h"
+#include "foundation/base/text/StringObject.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The owning string: width changes on demand, growth, assignment, appending and copying out.
-#include "foundation/base/String.h"
-#include "foundation/base/TextEncoding.h"
+#include "foundation/base/text/String.h"
+#include "foundation/base/text/TextEncoding.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Processor counts and the debugger query against what the kernel reports.
-#include "foundation/base/DebuggerQuery.h"
-#include "foundation/base/ProcessorCount.h"
+#include "foundation/base/system/DebuggerQuery.h"
+#include "foundation/base/system/ProcessorCount.h"
 
 #include <gtest/gtest.h>
 

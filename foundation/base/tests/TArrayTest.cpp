@@ -1,5 +1,5 @@
 // Growth, empty-element and ordering rules of the array templates.
-#include "foundation/base/TArray.h"
+#include "foundation/base/containers/TArray.h"
 
 #include <gtest/gtest.h>
 

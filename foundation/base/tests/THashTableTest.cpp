@@ -1,5 +1,5 @@
 // Bucket placement, duplicates and iteration order of the hash table template.
-#include "foundation/base/THashTable.h"
+#include "foundation/base/containers/THashTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Code-page conversions, the default encoding and the standard-library helpers.
-#include "foundation/base/PlatformString.h"
-#include "foundation/base/String.h"
-#include "foundation/base/TextEncoding.h"
+#include "foundation/base/text/PlatformString.h"
+#include "foundation/base/text/String.h"
+#include "foundation/base/text/TextEncoding.h"
 
 #include <gtest/gtest.h>
 

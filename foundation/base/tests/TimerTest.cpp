@@ -1,8 +1,8 @@
 // Platform timers on the main loop: ticks on the pumping thread, stop, the timer switch, nested loops.
-#include "foundation/base/MacPlatformTimer.h"
-#include "foundation/base/MainLoop.h"
-#include "foundation/base/TimeBase.h"
-#include "foundation/base/Timer.h"
+#include "foundation/base/time/MacPlatformTimer.h"
+#include "foundation/base/time/MainLoop.h"
+#include "foundation/base/time/TimeBase.h"
+#include "foundation/base/time/Timer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Change notification through the update handler: order, removals while notifying, the deferred queue.
-#include "foundation/base/UpdateHandler.h"
+#include "foundation/base/objects/UpdateHandler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Decimal commas, float texts and duration texts.
-#include "foundation/base/CmTime.h"
+#include "foundation/base/time/CmTime.h"
 #include "foundation/components/FormattedValues.h"
 #include "foundation/components/tests/TestTranslator.h"
 

@@ -1,5 +1,5 @@
 // The MD5 digest against the RFC 1321 test suite, split updates, unaligned input and long input.
-#include "foundation/base/String.h"
+#include "foundation/base/text/String.h"
 #include "foundation/components/Md5Context.h"
 
 #include <gtest/gtest.h>

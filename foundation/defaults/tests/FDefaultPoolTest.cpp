@@ -1,6 +1,6 @@
 // The defaults pool in memory: versions, removed names, typed access, closing, the attribute tree
 // of groups and auto-savers, the pool interfaces, and moving groups and objects between pools.
-#include "foundation/base/IPtr.h"
+#include "foundation/base/objects/IPtr.h"
 #include "foundation/defaults/tests/DefaultsTestObjects.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The global defaults pool with its files in a temporary settings folder: the single file and the
 // per-group layout, the marker of extracted preferences, permissions, hooks, auto-savers, backup,
 // trash and restore, failed writes; and component pools in files of their own.
-#include "foundation/base/ClassFactory.h"
-#include "foundation/base/IPtr.h"
+#include "foundation/base/objects/ClassFactory.h"
+#include "foundation/base/objects/IPtr.h"
 #include "foundation/defaults/FGlobalDefaultPool.h"
 #include "foundation/defaults/FPlugDefaults.h"
 #include "foundation/defaults/tests/DefaultsTestObjects.h"

@@ -1,8 +1,8 @@
 // The process-wide dispatcher: made once with the system's processor count, its main queue driven by the main
 // loop's 16 ms timer, drained and cleared when the owner goes.
-#include "foundation/base/MainLoop.h"
-#include "foundation/base/OneTimeProcedure.h"
-#include "foundation/base/ProcessorCount.h"
+#include "foundation/base/time/MainLoop.h"
+#include "foundation/base/threads/OneTimeProcedure.h"
+#include "foundation/base/system/ProcessorCount.h"
 #include "foundation/dispatcher/tests/DispatcherTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The modification and birth times of a file as the kernel reports them (statx).
 #pragma once
 
-#include "foundation/base/BaseTypes.h"
+#include "foundation/base/objects/BaseTypes.h"
 
 #include <ctime>
 

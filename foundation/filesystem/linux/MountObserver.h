@@ -1,7 +1,7 @@
 // Watches the kernel's mount table and reports volumes that were mounted or unmounted.
 #pragma once
 
-#include "foundation/base/BaseTypes.h"
+#include "foundation/base/objects/BaseTypes.h"
 #include "foundation/filesystem/linux/MountTable.h"
 
 #include <functional>

@@ -2,7 +2,7 @@
 // the volume that holds a given path.
 #pragma once
 
-#include "foundation/base/BaseTypes.h"
+#include "foundation/base/objects/BaseTypes.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 // them, so that file managers can show and restore them. Nothing is ever deleted here.
 #pragma once
 
-#include "foundation/base/BaseTypes.h"
+#include "foundation/base/objects/BaseTypes.h"
 
 #include <ctime>
 

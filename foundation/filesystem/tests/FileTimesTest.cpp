@@ -1,6 +1,6 @@
 // File times of the native file system: local date and time of the modification and creation.
-#include "foundation/base/CmDate.h"
-#include "foundation/base/CmTime.h"
+#include "foundation/base/time/CmDate.h"
+#include "foundation/base/time/CmTime.h"
 #include "foundation/base/tests/LocalTimeZone.h"
 #include "foundation/filesystem/FNFileSystem.h"
 #include "foundation/filesystem/tests/TempFolder.h"

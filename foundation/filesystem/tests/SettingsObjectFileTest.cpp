@@ -2,8 +2,8 @@
 // rename/delete/exists helpers, and a failed save that keeps the previous file.
 #include "foundation/filesystem/SettingsObjectFile.h"
 
-#include "foundation/base/CmString.h"
-#include "foundation/base/FStreamer.h"
+#include "foundation/base/text/CmString.h"
+#include "foundation/base/io/FStreamer.h"
 #include "foundation/filesystem/tests/TempFolder.h"
 #include "foundation/path/FNPath.h"
 #include "foundation/path/FNewArchive.h"

@@ -1,6 +1,6 @@
 // The messenger: posting with delay and uniqueness, passes, blocking, cancelling in both lists, the pending
 // query, named receivers with the network forwarder, groups, threads, and the receiver-lock order.
-#include "foundation/base/ClassFactory.h"
+#include "foundation/base/objects/ClassFactory.h"
 #include "foundation/messaging/FMessenger.h"
 #include "foundation/messaging/tests/MessagingTestSupport.h"
 

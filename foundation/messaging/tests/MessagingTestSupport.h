@@ -1,7 +1,7 @@
 // Receivers and a network forwarder that record what reaches them, for the messaging tests.
 #pragma once
 
-#include "foundation/base/CmObject.h"
+#include "foundation/base/objects/CmObject.h"
 #include "foundation/core/INetMessenger.h"
 #include "foundation/messaging/IMessenger.h"
 #include "foundation/services/FMessage.h"

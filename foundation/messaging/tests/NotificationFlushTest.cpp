@@ -1,7 +1,7 @@
 // The notification flush and the update timer: deferred updates around a messenger pass, the busy flag,
 // queued jobs, and the 120 ms timer on the main loop.
-#include "foundation/base/MainLoop.h"
-#include "foundation/base/UpdateHandler.h"
+#include "foundation/base/time/MainLoop.h"
+#include "foundation/base/objects/UpdateHandler.h"
 #include "foundation/messaging/FMessenger.h"
 #include "foundation/messaging/NotificationFlush.h"
 #include "foundation/messaging/UpdateTimer.h"

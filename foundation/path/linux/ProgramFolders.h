@@ -2,7 +2,7 @@
 // temporary-items folder and the bundle-like "Contents" folder beside the executable.
 #pragma once
 
-#include "foundation/base/String.h"
+#include "foundation/base/text/String.h"
 
 namespace Morvellan::ProgramFolders {
 

@@ -2,7 +2,7 @@
 // expected archive bytes, an error-hook recorder and a stream that only counts positions.
 #pragma once
 
-#include "foundation/base/CmObject.h"
+#include "foundation/base/objects/CmObject.h"
 #include "foundation/path/FNewArchive.h"
 #include "foundation/stream/FStream.h"
 

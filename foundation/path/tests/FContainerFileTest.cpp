@@ -3,7 +3,7 @@
 // limit of "RIFF", and an outside decoder.
 #include "foundation/path/FContainerFile.h"
 
-#include "foundation/base/CmString.h"
+#include "foundation/base/text/CmString.h"
 #include "foundation/path/FNewArchive.h"
 #include "foundation/stream/FBufferedStream.h"
 #include "foundation/stream/FFileStream.h"

@@ -2,7 +2,7 @@
 // detection from the disk and the class-factory creators.
 #include "foundation/path/FNPath.h"
 
-#include "foundation/base/ClassFactory.h"
+#include "foundation/base/objects/ClassFactory.h"
 #include "foundation/path/INativeFileSystem.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // what cannot be read, error codes, offsets relative to the archive's start, and an outside decoder.
 #include "foundation/path/FNewArchive.h"
 
-#include "foundation/base/ClassFactory.h"
-#include "foundation/base/CmString.h"
+#include "foundation/base/objects/ClassFactory.h"
+#include "foundation/base/text/CmString.h"
 #include "foundation/path/tests/ArchiveTestSupport.h"
 #include "foundation/stream/FMemoryStream.h"
 

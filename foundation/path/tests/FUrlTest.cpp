@@ -2,8 +2,8 @@
 // registry with handlers, and the binary form.
 #include "foundation/path/FUrl.h"
 
-#include "foundation/base/FStreamer.h"
-#include "foundation/base/StringArchiveForm.h"
+#include "foundation/base/io/FStreamer.h"
+#include "foundation/base/text/StringArchiveForm.h"
 #include "foundation/path/FNewArchive.h"
 #include "foundation/stream/FMemoryStream.h"
 

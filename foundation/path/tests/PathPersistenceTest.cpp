@@ -2,9 +2,9 @@
 // older stored path types, and their class records.
 #include "foundation/path/FNPath.h"
 
-#include "foundation/base/ClassFactory.h"
-#include "foundation/base/FStreamer.h"
-#include "foundation/base/TextEncoding.h"
+#include "foundation/base/objects/ClassFactory.h"
+#include "foundation/base/io/FStreamer.h"
+#include "foundation/base/text/TextEncoding.h"
 #include "foundation/path/tests/ArchiveTestSupport.h"
 #include "foundation/stream/FMemoryStream.h"
 

@@ -1,6 +1,6 @@
 // The buffer pool: which parked block a request gets, and what trimming and recycling release.
-#include "foundation/base/CmBuffer.h"
-#include "foundation/base/CmBufferPool.h"
+#include "foundation/base/memory/CmBuffer.h"
+#include "foundation/base/memory/CmBufferPool.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The persistent byte buffer: comparison by content and a binary form that refuses damaged records.
-#include "foundation/base/CmBuffer.h"
+#include "foundation/base/memory/CmBuffer.h"
 #include "foundation/services/tests/ValuesTestSupport.h"
 
 #include <gtest/gtest.h>

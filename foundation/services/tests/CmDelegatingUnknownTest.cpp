@@ -1,7 +1,7 @@
 // The component wrapper: forwarding, equality and the component's stored forms.
 #include "foundation/archive/FAttributes.h"
-#include "foundation/base/CmDelegatingUnknown.h"
-#include "foundation/base/CmUID.h"
+#include "foundation/base/objects/CmDelegatingUnknown.h"
+#include "foundation/base/objects/CmUID.h"
 #include "foundation/services/tests/ValuesTestSupport.h"
 
 #include <gtest/gtest.h>

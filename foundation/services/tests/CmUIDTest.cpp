@@ -1,9 +1,9 @@
 // The persistent identifier: comparison, its lenient stored form, its attribute form and the
 // identifier's 26-character text.
 #include "foundation/archive/FAttributes.h"
-#include "foundation/base/CmUID.h"
-#include "foundation/base/String.h"
-#include "foundation/base/StringArchiveForm.h"
+#include "foundation/base/objects/CmUID.h"
+#include "foundation/base/text/String.h"
+#include "foundation/base/text/StringArchiveForm.h"
 #include "foundation/services/tests/ValuesTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Keyed attribute lists: the store pattern, lookups, copies and the binary form of their entries.
-#include "foundation/base/CmArray.h"
-#include "foundation/base/CmBuffer.h"
-#include "foundation/base/CmOrderedArray.h"
-#include "foundation/base/CmString.h"
+#include "foundation/base/containers/CmArray.h"
+#include "foundation/base/memory/CmBuffer.h"
+#include "foundation/base/containers/CmOrderedArray.h"
+#include "foundation/base/text/CmString.h"
 #include "foundation/services/FStrIDAttributeList.h"
 #include "foundation/services/tests/ValuesTestSupport.h"
 

@@ -1,7 +1,7 @@
 // The attribute value cell: kinds and ownership, text reading, copies, and the binary form with the
 // checks a reader makes on what a file claims.
-#include "foundation/base/CmBuffer.h"
-#include "foundation/base/CmString.h"
+#include "foundation/base/memory/CmBuffer.h"
+#include "foundation/base/text/CmString.h"
 #include "foundation/services/FAttributeValue.h"
 #include "foundation/services/tests/ValuesTestSupport.h"
 

@@ -2,8 +2,8 @@
 // binary form.
 #include "foundation/services/FMessage.h"
 
-#include "foundation/base/ClassFactory.h"
-#include "foundation/base/CmBuffer.h"
+#include "foundation/base/objects/ClassFactory.h"
+#include "foundation/base/memory/CmBuffer.h"
 #include "foundation/services/tests/ValuesTestSupport.h"
 
 #include <gtest/gtest.h>

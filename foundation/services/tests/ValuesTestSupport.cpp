@@ -3,9 +3,9 @@
 #include "foundation/services/tests/ValuesTestSupport.h"
 
 #include "foundation/archive/FAttributes.h"
-#include "foundation/base/FVariant.h"
-#include "foundation/base/String.h"
-#include "foundation/base/StringArchiveForm.h"
+#include "foundation/base/objects/FVariant.h"
+#include "foundation/base/text/String.h"
+#include "foundation/base/text/StringArchiveForm.h"
 #include "foundation/components/FComponentRegistry.h"
 
 #include <map>

@@ -2,9 +2,9 @@
 // stand-in for the attribute set (the real one belongs to the attribute archives).
 #pragma once
 
-#include "foundation/base/FObject.h"
-#include "foundation/base/ICloneable.h"
-#include "foundation/base/IPersistent.h"
+#include "foundation/base/objects/FObject.h"
+#include "foundation/base/objects/ICloneable.h"
+#include "foundation/base/objects/IPersistent.h"
 #include "foundation/path/FNewArchive.h"
 #include "foundation/stream/FMemoryStream.h"
 

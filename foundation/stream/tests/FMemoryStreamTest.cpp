@@ -2,8 +2,8 @@
 // form, creation by the factory; and the thin stream over a byte buffer.
 #include "foundation/stream/FMemoryStream.h"
 
-#include "foundation/base/Buffer.h"
-#include "foundation/base/ClassFactory.h"
+#include "foundation/base/memory/Buffer.h"
+#include "foundation/base/objects/ClassFactory.h"
 #include "foundation/stream/FBufferStream.h"
 
 #include <gtest/gtest.h>

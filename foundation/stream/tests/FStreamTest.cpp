@@ -2,9 +2,9 @@
 // UTF-16 text, copying and content comparison.
 #include "foundation/stream/FStream.h"
 
-#include "foundation/base/Buffer.h"
-#include "foundation/base/IBStreamer.h"
-#include "foundation/base/StreamSizeMarker.h"
+#include "foundation/base/memory/Buffer.h"
+#include "foundation/base/io/IBStreamer.h"
+#include "foundation/base/io/StreamSizeMarker.h"
 #include "foundation/stream/FBufferStream.h"
 #include "foundation/stream/FMemoryStream.h"
 

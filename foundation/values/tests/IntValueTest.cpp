@@ -3,8 +3,8 @@
 #include "foundation/values/IntValue.h"
 
 #include "foundation/archive/FAttributes.h"
-#include "foundation/base/ClassFactory.h"
-#include "foundation/base/String.h"
+#include "foundation/base/objects/ClassFactory.h"
+#include "foundation/base/text/String.h"
 #include "foundation/path/FNewArchive.h"
 #include "foundation/stream/FMemoryStream.h"
 #include "foundation/values/tests/ValueTestSupport.h"

@@ -1,7 +1,7 @@
 // The recording doubles of the value tests.
 #include "foundation/values/tests/ValueTestSupport.h"
 
-#include "foundation/base/UpdateHandler.h"
+#include "foundation/base/objects/UpdateHandler.h"
 #include "foundation/services/FMessage.h"
 
 namespace ValueTest {

@@ -2,7 +2,7 @@
 // record what they are told, an interface target, and delivery of the deferred changes.
 #pragma once
 
-#include "foundation/base/CmObject.h"
+#include "foundation/base/objects/CmObject.h"
 #include "foundation/values/IValueChangeTarget.h"
 #include "foundation/values/Value.h"
 #include "foundation/values/IApplicationEventHook.h"

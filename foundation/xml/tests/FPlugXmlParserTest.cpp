@@ -1,8 +1,8 @@
 // The component parser made by class id: handler forwarding, refusals, stop and stream hand-back.
 #include "foundation/xml/FPlugXmlParser.h"
 
-#include "foundation/base/ClassFactory.h"
-#include "foundation/base/IString.h"
+#include "foundation/base/objects/ClassFactory.h"
+#include "foundation/base/text/IString.h"
 #include "foundation/stream/FMemoryStream.h"
 #include "foundation/xml/FXmlWriter.h"
 

@@ -2,7 +2,7 @@
 // streaming writer's bytes, and its refusals.
 #include "foundation/xml/UTF8XmlWriter.h"
 
-#include "foundation/base/ClassFactory.h"
+#include "foundation/base/objects/ClassFactory.h"
 #include "foundation/xml/tests/XmlTestStreams.h"
 
 #include <gtest/gtest.h>

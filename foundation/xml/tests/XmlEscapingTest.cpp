@@ -1,8 +1,8 @@
 // Entity-mode and basic escaping of 8-bit text, UTF-16 escaping to UTF-8, and the entity tables.
 #include "foundation/xml/XmlEscaping.h"
 
-#include "foundation/base/Buffer.h"
-#include "foundation/base/OneTimeProcedure.h"
+#include "foundation/base/memory/Buffer.h"
+#include "foundation/base/threads/OneTimeProcedure.h"
 #include "foundation/path/FFileType.h"
 #include "foundation/stream/FMemoryStream.h"
 #include "foundation/xml/FXmlParser.h"

@@ -1,8 +1,0 @@
-// The class record of the queue.
-#include "foundation/base/CmQueue.h"
-
-namespace Morvellan {
-
-MORV_DEFINE_CLASS_RECORD(CmQueue, CmLinkedList, 0)
-
-} // namespace Morvellan

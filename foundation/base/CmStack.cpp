@@ -1,8 +1,0 @@
-// The class record of the stack.
-#include "foundation/base/CmStack.h"
-
-namespace Morvellan {
-
-MORV_DEFINE_CLASS_RECORD(CmStack, CmLinkedList, 0)
-
-} // namespace Morvellan

@@ -1,0 +1,38 @@
+// The attribute forms of the base classes reach the attribute set only through its IAttributes face,
+// so that base needs no link to the attribute archives that implement the set.
+#pragma once
+
+#include "foundation/base/objects/BaseTypes.h"
+
+namespace Morvellan {
+
+class CmObject;
+class FAttributes;
+class String;
+
+namespace AttributeForms {
+
+// The integer entry of the name, added or replaced.
+bool setInt(FAttributes& attributes, const char8* name, int64 value);
+// An integer entry, a number entry cut toward zero or a text holding a whole number; false and value
+// unchanged when absent or of another kind.
+bool getInt(FAttributes& attributes, const char8* name, int64& value);
+
+// The text in the string's own width, copied.
+bool setText(FAttributes& attributes, const char8* name, const String& text);
+// The text of the name in the width it was stored in; false when absent or not a text.
+bool getText(FAttributes& attributes, const char8* name, String& text);
+
+// The set refers to the object without holding it; a null object stores nothing.
+bool setObject(FAttributes& attributes, const char8* name, CmObject* object);
+// With a reference for the caller; null when absent or not a persistent object.
+CmObject* getObject(FAttributes& attributes, const char8* name);
+
+// Appended to the object list of the name, which refers to it without holding it.
+bool addObject(FAttributes& attributes, const char8* name, CmObject* object);
+// The next object of that list with a reference for the caller; null at its end.
+CmObject* getNextObject(FAttributes& attributes, const char8* name);
+
+} // namespace AttributeForms
+
+} // namespace Morvellan
