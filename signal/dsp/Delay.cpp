@@ -245,7 +245,9 @@ void DelayPow2T<F>::setMaxDelaySamples(int32_t n)
 	this->reset();
 }
 
-// Real-time: masked indices, four samples per pass.
+// Real-time: long delays move contiguous runs (a run no longer than the delay nor the ring
+// minus the delay never reads what it writes, so in place stays exact); short delays run the
+// masked loop, four samples per pass.
 template <typename F>
 void DelayPow2T<F>::processBlock(const Sample* src, Sample* dst, int32_t n)
 {
@@ -257,8 +259,26 @@ void DelayPow2T<F>::processBlock(const Sample* src, Sample* dst, int32_t n)
 	Sample* ring = this->buffer;
 	int32_t w = this->writeIndex, r = this->readIndex;
 	const int32_t m = mask;
-	const int32_t groups = int32_t(float(n) * 0.25f);
+	const int32_t len = this->bufferLength;
+	const int32_t d = this->delaySamples;
+	const int32_t runLimit = std::min(d, len - d);
 	int32_t k = 0;
+	if (runLimit >= 32)
+	{
+		while (k < n)
+		{
+			const int32_t run = std::min({n - k, runLimit, len - w, len - r});
+			std::memcpy(ring + w, src + k, size_t(run) * sizeof(Sample));
+			std::memcpy(dst + k, ring + r, size_t(run) * sizeof(Sample));
+			w = (w + run) & m;
+			r = (r + run) & m;
+			k += run;
+		}
+		this->writeIndex = w;
+		this->readIndex = r;
+		return;
+	}
+	const int32_t groups = int32_t(float(n) * 0.25f);
 	for (int32_t g = 0; g < groups; ++g, k += 4)
 	{
 		ring[w] = src[k];

@@ -99,6 +99,8 @@ int32_t UpsamplerSincT<F>::prepare()
 	freeSamples(stuffedBuffer);
 	outputBuffer = allocSamples<Sample>(bufferLength);
 	stuffedBuffer = allocSamples<Sample>(bufferLength);
+	zeroSamples(stuffedBuffer, bufferLength);
+	stuffedClean = std::floor(factor) == factor;
 	prepared = true;
 	return 0;
 }
@@ -123,11 +125,14 @@ void UpsamplerSincT<F>::reset()
 		filter->reset();
 }
 
-// Real-time: one zero fill and n scattered stores.
+// Real-time: one zero fill and n scattered stores. With an integer factor the stuffing
+// buffer of upsample only ever holds samples at multiples of the factor, so its zeros stay
+// and need no refill.
 template <typename F>
 void UpsamplerSincT<F>::stuff(const Sample* src, Sample* buffer, int32_t n, int32_t total)
 {
-	zeroSamples(buffer, total);
+	if (!(buffer == stuffedBuffer && stuffedClean && phase == 0))
+		zeroSamples(buffer, total);
 	int32_t p = phase;
 	for (int32_t i = 0; i < n; ++i)
 	{

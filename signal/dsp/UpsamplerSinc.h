@@ -51,6 +51,7 @@ private:
 	FirT<Family>* filter = nullptr;
 	bool prepared = false;
 	bool released = false;
+	bool stuffedClean = false;
 };
 
 extern template class UpsamplerSincT<Family32>;
