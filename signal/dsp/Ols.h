@@ -123,23 +123,109 @@ protected:
 	Sample** accumulator = nullptr;
 };
 
+// Side-chain twin of Ols: history and frames for the main and the side-chain bus.
+template <typename Family>
+class OlsAuxT : public SampleCollectorAuxT<Family>
+{
+public:
+	using Sample = typename Family::Sample;
+	using Collector = SampleCollectorAuxT<Family>;
+
+	OlsAuxT(int32_t numChannels, int32_t blockSize, int32_t frameLength, int32_t overlap, float sampleRate);
+
+	void setActive(bool on) override;
+	int32_t prepare() override;
+	int32_t release() override;
+	void reset() override;
+	void freeAllBuffers() override;
+	void allocateAllBuffers() override;
+	virtual void setSuspended(bool on) { suspended = on; }
+	virtual void processFrameAux(Sample** frame, Sample** auxFrame, int32_t frameLength) = 0;
+
+	void setActiveWithClear(bool on, bool clear);
+	// 0 history, 1 auxHistory, 2 frame, 3 auxFrame.
+	void allocateFrameBuffers(int32_t which);
+	void freeFrameBuffers(int32_t which);
+
+	int32_t getOverlap() const { return overlap; }
+	int32_t getHop() const { return hop; }
+
+protected:
+	Sample**& frameSet(int32_t which);
+	void clearFrameBuffers();
+
+	int32_t overlap = 0;
+	int32_t hop = 0;
+	Sample** history = nullptr;
+	Sample** auxHistory = nullptr;
+	Sample** frame = nullptr;
+	Sample** auxFrame = nullptr;
+	bool suspended = false;
+};
+
+// Overlap-add of the main frames with a side-chain frame beside each; layouts with the hop
+// above the overlap are refused as for OverlapOut.
+template <typename Family>
+class OverlapOutAuxT : public OlsAuxT<Family>
+{
+public:
+	using Sample = typename Family::Sample;
+	using Stage = void (OverlapOutAuxT::*)(Sample** inBlock, Sample** auxBlock, Sample** outBlock);
+
+	OverlapOutAuxT(int32_t numChannels, int32_t blockSize, int32_t frameLength, int32_t overlap, float sampleRate);
+	~OverlapOutAuxT() override;
+
+	int32_t prepare() override;
+	int32_t setChannels(int32_t numInputs, int32_t numOutputs, int32_t numSideChain) override;
+	void reset() override;
+	void processBlockAux(Sample** inBlock, Sample** auxBlock, Sample** outBlock, int32_t collectSize) override;
+	virtual void frameBlock(Sample** inBlock, Sample** auxBlock, Sample** outBlock);
+	virtual void frameBlockWarmUp(Sample** inBlock, Sample** auxBlock);
+
+	void selectWarmUpStage() { frameStage = &OverlapOutAuxT::warmUpStage; }
+	void selectSteadyStage() { frameStage = &OverlapOutAuxT::frameBlock; }
+	bool isSteady() const { return frameStage == &OverlapOutAuxT::frameBlock; }
+	int32_t setFrameLayout(int32_t frameLength, int32_t overlap);
+
+protected:
+	void computeLayout();
+	void warmUpStage(Sample** inBlock, Sample** auxBlock, Sample** /*outBlock*/) { frameBlockWarmUp(inBlock, auxBlock); }
+
+	Stage frameStage = &OverlapOutAuxT::warmUpStage;
+	int32_t keep = 0;
+	int32_t copyCount = 0;
+	int32_t copyOffset = 0;
+	int32_t warmUpFill = 0;
+	int32_t accumulatorChannels = 0;
+	int32_t accumulatorLength = 0;
+	Sample** accumulator = nullptr;
+};
+
 extern template class OlsT<Family32>;
 extern template class OlsT<Family64>;
 extern template class OverlapT<Family32>;
 extern template class OverlapT<Family64>;
 extern template class OverlapOutT<Family32>;
 extern template class OverlapOutT<Family64>;
+extern template class OlsAuxT<Family32>;
+extern template class OlsAuxT<Family64>;
+extern template class OverlapOutAuxT<Family32>;
+extern template class OverlapOutAuxT<Family64>;
 
 namespace Algo32 {
 using Ols = OlsT<Family32>;
 using Overlap = OverlapT<Family32>;
 using OverlapOut = OverlapOutT<Family32>;
+using OlsAux = OlsAuxT<Family32>;
+using OverlapOutAux = OverlapOutAuxT<Family32>;
 } // namespace Algo32
 
 namespace Algo64 {
 using Ols = OlsT<Family64>;
 using Overlap = OverlapT<Family64>;
 using OverlapOut = OverlapOutT<Family64>;
+using OlsAux = OlsAuxT<Family64>;
+using OverlapOutAux = OverlapOutAuxT<Family64>;
 } // namespace Algo64
 
 } // namespace Morvellan::DSP

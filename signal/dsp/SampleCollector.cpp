@@ -414,9 +414,169 @@ void SampleCollectorAuxT<F>::freeAuxBuffers(int32_t which)
 		this->freePointerSet(auxCursors);
 }
 
+// ---- multi side-chain collector ----
+
+template <typename F>
+SampleCollectorMultiAuxT<F>::SampleCollectorMultiAuxT(int32_t numChannels_, int32_t blockSize_, int32_t collectSize_,
+													  int32_t numAux_, float sampleRate_)
+	: SampleCollectorT<F>(numChannels_, blockSize_, collectSize_, sampleRate_), numAux(numAux_ > 0 ? numAux_ : 0)
+{
+}
+
+template <typename F>
+int32_t SampleCollectorMultiAuxT<F>::prepare()
+{
+	const int32_t status = Collector::prepare();
+	if (status != 0)
+		return status;
+	allocateAuxBuffers(4);
+	allocateAuxBuffers(5);
+	return 0;
+}
+
+template <typename F>
+int32_t SampleCollectorMultiAuxT<F>::release()
+{
+	freeAuxBuffers(4);
+	freeAuxBuffers(5);
+	return Collector::release();
+}
+
+template <typename F>
+void SampleCollectorMultiAuxT<F>::reset()
+{
+	Collector::reset();
+	if (auxBlocks != nullptr)
+		for (int32_t a = 0; a < numAux; ++a)
+			this->zeroBlocks(auxBlocks[a], this->collectSize);
+}
+
+template <typename F>
+void SampleCollectorMultiAuxT<F>::freeAllBuffers()
+{
+	Collector::freeAllBuffers();
+	freeAuxBuffers(4);
+	freeAuxBuffers(5);
+}
+
+template <typename F>
+void SampleCollectorMultiAuxT<F>::allocateAllBuffers()
+{
+	Collector::allocateAllBuffers();
+	allocateAuxBuffers(4);
+	allocateAuxBuffers(5);
+}
+
+template <typename F>
+void SampleCollectorMultiAuxT<F>::freeBlockBuffers()
+{
+	Collector::freeBlockBuffers();
+	freeAuxBuffers(4);
+	freeAuxBuffers(5);
+}
+
+template <typename F>
+void SampleCollectorMultiAuxT<F>::allocateBlockBuffers()
+{
+	Collector::allocateBlockBuffers();
+	allocateAuxBuffers(4);
+	allocateAuxBuffers(5);
+}
+
+template <typename F>
+void SampleCollectorMultiAuxT<F>::allocateAuxBuffers(int32_t which)
+{
+	if (which != 4 && which != 5)
+		return;
+	freeAuxBuffers(which);
+	if (numAux < 1 || this->numChannels < 1)
+		return;
+	Sample*** buses = new Sample**[size_t(numAux)]();
+	for (int32_t a = 0; a < numAux; ++a)
+	{
+		if (which == 4)
+			this->allocateBlockSet(buses[a]);
+		else
+			this->allocatePointerSet(buses[a]);
+	}
+	(which == 4 ? auxBlocks : auxCursors) = buses;
+	auxChannels = this->numChannels;
+}
+
+template <typename F>
+void SampleCollectorMultiAuxT<F>::freeAuxBuffers(int32_t which)
+{
+	Sample***& buses = which == 4 ? auxBlocks : auxCursors;
+	if ((which != 4 && which != 5) || buses == nullptr)
+		return;
+	// The buses were built for the channel count of their allocation.
+	const int32_t current = this->numChannels;
+	this->numChannels = auxChannels;
+	for (int32_t a = 0; a < numAux; ++a)
+	{
+		if (which == 4)
+			this->freeBlockSet(buses[a]);
+		else
+			this->freePointerSet(buses[a]);
+	}
+	this->numChannels = current;
+	delete[] buses;
+	buses = nullptr;
+}
+
+// Real-time: copies only.
+template <typename F>
+void SampleCollectorMultiAuxT<F>::collectMultiAux(Sample** in, Sample*** aux, Sample** out, int32_t numSamples)
+{
+	if (this->inBlocks == nullptr || this->outBlocks == nullptr || auxBlocks == nullptr || auxCursors == nullptr ||
+		this->collectSize < 1)
+		return;
+	const int32_t channels = this->numChannels;
+	for (int32_t c = 0; c < channels; ++c)
+	{
+		this->inCursors[c] = in[c];
+		this->outCursors[c] = out[c];
+	}
+	for (int32_t a = 0; a < numAux; ++a)
+		for (int32_t c = 0; c < channels; ++c)
+			auxCursors[a][c] = aux[a][c];
+	while (numSamples > 0)
+	{
+		const int32_t fill = this->fillCount;
+		const int32_t room = this->collectSize - fill;
+		const int32_t n = numSamples < room ? numSamples : room;
+		for (int32_t c = 0; c < channels; ++c)
+		{
+			copySamples(this->inCursors[c], this->inBlocks[c] + fill, n);
+			copySamples(this->outBlocks[c] + fill, this->outCursors[c], n);
+		}
+		for (int32_t a = 0; a < numAux; ++a)
+			for (int32_t c = 0; c < channels; ++c)
+				copySamples(auxCursors[a][c], auxBlocks[a][c] + fill, n);
+		if (numSamples < room)
+		{
+			this->fillCount += n;
+			return;
+		}
+		processBlockMultiAux(this->inBlocks, auxBlocks, this->outBlocks, this->collectSize);
+		for (int32_t c = 0; c < channels; ++c)
+		{
+			this->inCursors[c] += room;
+			this->outCursors[c] += room;
+		}
+		for (int32_t a = 0; a < numAux; ++a)
+			for (int32_t c = 0; c < channels; ++c)
+				auxCursors[a][c] += room;
+		this->fillCount = 0;
+		numSamples -= room;
+	}
+}
+
 template class SampleCollectorT<Family32>;
 template class SampleCollectorT<Family64>;
 template class SampleCollectorAuxT<Family32>;
 template class SampleCollectorAuxT<Family64>;
+template class SampleCollectorMultiAuxT<Family32>;
+template class SampleCollectorMultiAuxT<Family64>;
 
 } // namespace Morvellan::DSP

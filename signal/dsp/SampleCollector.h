@@ -109,19 +109,56 @@ protected:
 	Sample** auxCursors = nullptr;
 };
 
+// Collector with several side-chain buses of the main bus's channel count.
+template <typename Family>
+class SampleCollectorMultiAuxT : public SampleCollectorT<Family>
+{
+public:
+	using Sample = typename Family::Sample;
+	using Collector = SampleCollectorT<Family>;
+
+	SampleCollectorMultiAuxT(int32_t numChannels, int32_t blockSize, int32_t collectSize, int32_t numAux,
+							 float sampleRate);
+
+	int32_t prepare() override;
+	int32_t release() override;
+	void reset() override;
+	void freeAllBuffers() override;
+	void allocateAllBuffers() override;
+	void freeBlockBuffers() override;
+	void allocateBlockBuffers() override;
+	void processBlock(Sample**, Sample**, int32_t) override {}
+	virtual void processBlockMultiAux(Sample** inBlock, Sample*** auxBlocks, Sample** outBlock, int32_t collectSize) = 0;
+
+	// Element [a][c] of aux is channel c of side-chain bus a.
+	void collectMultiAux(Sample** in, Sample*** aux, Sample** out, int32_t numSamples);
+	void allocateAuxBuffers(int32_t which);
+	void freeAuxBuffers(int32_t which);
+
+protected:
+	Sample*** auxBlocks = nullptr;
+	Sample*** auxCursors = nullptr;
+	int32_t numAux = 0;
+	int32_t auxChannels = 0;
+};
+
 extern template class SampleCollectorT<Family32>;
 extern template class SampleCollectorT<Family64>;
 extern template class SampleCollectorAuxT<Family32>;
 extern template class SampleCollectorAuxT<Family64>;
+extern template class SampleCollectorMultiAuxT<Family32>;
+extern template class SampleCollectorMultiAuxT<Family64>;
 
 namespace Algo32 {
 using SampleCollector = SampleCollectorT<Family32>;
 using SampleCollectorAux = SampleCollectorAuxT<Family32>;
+using SampleCollectorMultiAux = SampleCollectorMultiAuxT<Family32>;
 } // namespace Algo32
 
 namespace Algo64 {
 using SampleCollector = SampleCollectorT<Family64>;
 using SampleCollectorAux = SampleCollectorAuxT<Family64>;
+using SampleCollectorMultiAux = SampleCollectorMultiAuxT<Family64>;
 } // namespace Algo64
 
 } // namespace Morvellan::DSP

@@ -182,3 +182,73 @@ TYPED_TEST(Frames, OverlapOutRefusesLossyLayouts)
 	EXPECT_EQ(ok.setFrameLayout(6, 4), 0);
 	EXPECT_EQ(ok.getLatency(), 6);
 }
+
+namespace {
+template <typename F>
+class SumAux : public OverlapOutAuxT<F>
+{
+public:
+	using Sample = typename F::Sample;
+	using OverlapOutAuxT<F>::OverlapOutAuxT;
+	void processFrameAux(Sample** frame, Sample** aux, int32_t) override
+	{
+		for (int32_t i = 0; i < this->getOverlap() + this->getHop(); ++i)
+			frame[0][i] += aux[0][i];
+	}
+};
+
+template <typename F>
+class MultiRecorder : public SampleCollectorMultiAuxT<F>
+{
+public:
+	using Sample = typename F::Sample;
+	using SampleCollectorMultiAuxT<F>::SampleCollectorMultiAuxT;
+	void processBlockMultiAux(Sample** in, Sample*** aux, Sample** out, int32_t n) override
+	{
+		for (int32_t i = 0; i < n; ++i)
+			out[0][i] = in[0][i] + aux[0][0][i] + aux[1][0][i];
+	}
+};
+} // namespace
+
+TYPED_TEST(Frames, SideChainOverlapAddAndMultiBusCollector)
+{
+	using T = typename TypeParam::Sample;
+	SumAux<TypeParam> ola(1, 64, 4, 2, 48000.0f);
+	EXPECT_EQ(ola.getLatency(), 4);
+	ASSERT_EQ(ola.prepare(), 0);
+	EXPECT_EQ(ola.getLatency(), 2);
+	ola.reset();
+	std::vector<T> in(32), aux(32), out(32);
+	for (size_t i = 0; i < in.size(); ++i)
+	{
+		in[i] = T(i + 1);
+		aux[i] = T(100 * (i + 1));
+	}
+	for (size_t pos = 0; pos < in.size(); pos += 3)
+	{
+		const int32_t n = int32_t(std::min<size_t>(3, in.size() - pos));
+		T* ip[1] = {in.data() + pos};
+		T* ap[1] = {aux.data() + pos};
+		T* op[1] = {out.data() + pos};
+		ola.processSideChain(ip, ap, op, n);
+	}
+	for (size_t i = 8; i < in.size(); ++i)
+		EXPECT_EQ(out[i], 2 * (in[i - 6] + aux[i - 6])) << i;
+	ola.release();
+
+	MultiRecorder<TypeParam> multi(1, 64, 2, 2, 48000.0f);
+	ASSERT_EQ(multi.prepare(), 0);
+	multi.reset();
+	T a0[4] = {1, 2, 3, 4}, a1[4] = {10, 20, 30, 40}, x[4] = {100, 200, 300, 400}, y[4] = {};
+	T* bus0[1] = {a0};
+	T* bus1[1] = {a1};
+	T** buses[2] = {bus0, bus1};
+	T* xp[1] = {x};
+	T* yp[1] = {y};
+	multi.collectMultiAux(xp, buses, yp, 4);
+	EXPECT_EQ(y[2], T(111));
+	EXPECT_EQ(y[3], T(222));
+	EXPECT_EQ(multi.setChannels(2, 2, 0), 0); // reallocates every bus
+	multi.release();
+}
