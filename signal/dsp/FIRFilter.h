@@ -77,8 +77,9 @@ public:
 	int32_t maxBlock = 0;
 	int32_t algorithm = kDirectForm;
 	int32_t tapsCount = 0;
-	T taps[MaxTaps] = {};
-	T delayLine[MaxTaps - 1] = {};
+	// Aligned: the primitives copy the delay line in and out on every call.
+	alignas(64) T taps[MaxTaps] = {};
+	alignas(64) T delayLine[MaxTaps - 1] = {};
 
 private:
 	bool buildSpec()

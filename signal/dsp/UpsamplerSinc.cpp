@@ -100,7 +100,7 @@ int32_t UpsamplerSincT<F>::prepare()
 	outputBuffer = allocSamples<Sample>(bufferLength);
 	stuffedBuffer = allocSamples<Sample>(bufferLength);
 	zeroSamples(stuffedBuffer, bufferLength);
-	stuffedClean = std::floor(factor) == factor;
+	integerFactor = std::floor(factor) == factor;
 	prepared = true;
 	return 0;
 }
@@ -131,14 +131,25 @@ void UpsamplerSincT<F>::reset()
 template <typename F>
 void UpsamplerSincT<F>::stuff(const Sample* src, Sample* buffer, int32_t n, int32_t total)
 {
-	if (!(buffer == stuffedBuffer && stuffedClean && phase == 0))
+	if (!(buffer == stuffedBuffer && integerFactor && phase == 0))
 		zeroSamples(buffer, total);
 	int32_t p = phase;
-	for (int32_t i = 0; i < n; ++i)
+	if (integerFactor && p >= 0 && int64_t(p) + int64_t(n) * int64_t(factor) <= total)
 	{
-		if (p < total)
+		// Integer factor: the float position sum is exact, so integer steps give the same places
+		// without a float round trip per sample.
+		const int32_t step = int32_t(factor);
+		for (int32_t i = 0; i < n; ++i, p += step)
 			buffer[p] = src[i];
-		p = int32_t(float(p) + factor);
+	}
+	else
+	{
+		for (int32_t i = 0; i < n; ++i)
+		{
+			if (p >= 0 && p < total)
+				buffer[p] = src[i];
+			p = int32_t(float(p) + factor);
+		}
 	}
 	phase = p - total;
 }

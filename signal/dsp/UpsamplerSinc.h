@@ -51,7 +51,7 @@ private:
 	FirT<Family>* filter = nullptr;
 	bool prepared = false;
 	bool released = false;
-	bool stuffedClean = false;
+	bool integerFactor = false;
 };
 
 extern template class UpsamplerSincT<Family32>;

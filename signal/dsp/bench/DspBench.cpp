@@ -23,25 +23,49 @@ using namespace Morvellan::DSP;
 
 namespace {
 
-// Best of several rounds, each long enough to swamp the clock's resolution.
-double seconds(const std::function<void()>& body, int reps)
+// One round, long enough to swamp the clock's resolution.
+double seconds1(const std::function<void()>& body, int reps)
 {
-	double best = 1e30;
-	for (int round = 0; round < 7; ++round)
+	const auto t0 = std::chrono::steady_clock::now();
+	for (int i = 0; i < reps; ++i)
+		body();
+	const auto t1 = std::chrono::steady_clock::now();
+	return std::chrono::duration<double>(t1 - t0).count() / reps;
+}
+
+// Ours and the baseline timed in alternating rounds, so a busy machine slows both alike.
+struct Pair
+{
+	double ours, base;
+};
+Pair compare(const std::function<void()>& ours, const std::function<void()>& base, int reps)
+{
+	Pair best{1e30, 1e30};
+	for (int round = 0; round < 15; ++round)
 	{
-		const auto t0 = std::chrono::steady_clock::now();
-		for (int i = 0; i < reps; ++i)
-			body();
-		const auto t1 = std::chrono::steady_clock::now();
-		best = std::min(best, std::chrono::duration<double>(t1 - t0).count() / reps);
+		best.ours = std::min(best.ours, seconds1(ours, reps));
+		best.base = std::min(best.base, seconds1(base, reps));
 	}
 	return best;
 }
 
 int failures = 0;
 
-void row(const char* name, const char* baseline, double ours, double base, double goal, double bar)
+// A body and its repetitions per round, timed when its row is reported.
+struct Timed
 {
+	std::function<void()> body;
+	int reps;
+};
+Timed seconds(std::function<void()> body, int reps)
+{
+	return {std::move(body), reps};
+}
+
+void row(const char* name, const char* baseline, const Timed& oursBody, const Timed& baseBody, double goal, double bar)
+{
+	const Pair t = compare(oursBody.body, baseBody.body, oursBody.reps);
+	const double ours = t.ours, base = t.base;
 	const double ratio = ours / base;
 	const char* verdict = ratio <= goal ? "goal" : (ratio <= bar ? "bar" : "FAIL");
 	if (ratio > bar)
@@ -69,7 +93,7 @@ void upsampling()
 	std::vector<float> x(n);
 	for (int i = 0; i < n; ++i)
 		x[size_t(i)] = std::sin(0.01f * float(i));
-	const double ours = seconds([&] { sink<float> = up.upsample(x.data(), n)[7]; }, 200);
+	const Timed ours = seconds([&] { sink<float> = up.upsample(x.data(), n)[7]; }, 200);
 
 	int specSize, bufSize;
 	sigFirGetBufferSizes(512, 13, &specSize, &bufSize);
@@ -82,7 +106,7 @@ void upsampling()
 	std::memset(stuffed, 0, sizeof(float) * 4 * n);
 	for (int i = 0; i < n; ++i)
 		stuffed[4 * i] = x[size_t(i)];
-	const double base = seconds([&] { sigFirFilterF32(stuffed, out, 4 * n, spec, delay.data(), delay.data(), buf); }, 200);
+	const Timed base = seconds([&] { sigFirFilterF32(stuffed, out, 4 * n, spec, delay.data(), delay.data(), buf); }, 200);
 	row("UpsamplerSinc x4, 1024", "sigFirFilterF32 on stuffed", ours, base, 1.1, 1.3);
 	sigFree(spec);
 	sigFree(buf);
@@ -101,14 +125,14 @@ void biquads()
 
 	Algo32::RBJFilter::CFxRbjFilter rbj;
 	rbj.design(0, false, 1000.0, 48000.0, 0.7071, 0.0);
-	const double ours = seconds([&] { rbj.process(x.data(), y.data(), n); }, 500);
-	const double base = seconds([&] { rbj.biquad.filter(x.data(), y.data(), n); }, 500);
+	const Timed ours = seconds([&] { rbj.process(x.data(), y.data(), n); }, 500);
+	const Timed base = seconds([&] { rbj.biquad.filter(x.data(), y.data(), n); }, 500);
 	row("CFxRbjFilter (float), 4096", "sigIirFilterF32", ours, base, 1.1, 1.3);
 
 	Algo64::RBJFilter::CFxRbjFilter rbj64;
 	rbj64.design(0, false, 1000.0, 48000.0, 0.7071, 0.0);
-	const double ours64 = seconds([&] { rbj64.process(xd.data(), yd.data(), n); }, 500);
-	const double base64 = seconds([&] { rbj64.biquad.filter(xd.data(), yd.data(), n); }, 500);
+	const Timed ours64 = seconds([&] { rbj64.process(xd.data(), yd.data(), n); }, 500);
+	const Timed base64 = seconds([&] { rbj64.biquad.filter(xd.data(), yd.data(), n); }, 500);
 	row("CFxRbjFilter (double), 4096", "sigIirFilterF64", ours64, base64, 1.1, 1.3);
 
 	Morvellan::DSP::Tool::Filter::IIRBiQuadFilter<8, float> cascade;
@@ -123,8 +147,8 @@ void biquads()
 	uint8_t* mem = sigMallocBytes(size);
 	sigIirState* state = nullptr;
 	sigIirBiquadInitF32(&state, cascade.taps, 8, nullptr, mem);
-	const double oursC = seconds([&] { cascade.filter(x.data(), y.data(), n); }, 300);
-	const double baseC = seconds([&] { sigIirFilterF32(x.data(), y.data(), n, state); }, 300);
+	const Timed oursC = seconds([&] { cascade.filter(x.data(), y.data(), n); }, 300);
+	const Timed baseC = seconds([&] { sigIirFilterF32(x.data(), y.data(), n, state); }, 300);
 	row("IIRBiQuadFilter<8>, 4096", "sigIirFilterF32 (8 sections)", oursC, baseC, 1.1, 1.3);
 	sigFree(mem);
 	cascade.release();
@@ -136,15 +160,15 @@ void copies()
 	std::vector<float> x(n, 0.5f), y(n);
 	Algo32::DelayPow2 delay(n, 48000.0, 50.0f);
 	delay.setDelaySamples(1000);
-	const double ours = seconds([&] { delay.processBlock(x.data(), y.data(), n); }, 2000);
-	const double base = seconds([&] { std::memcpy(y.data(), x.data(), sizeof(float) * n); sink<float> = y[5]; }, 2000);
+	const Timed ours = seconds([&] { delay.processBlock(x.data(), y.data(), n); }, 2000);
+	const Timed base = seconds([&] { std::memcpy(y.data(), x.data(), sizeof(float) * n); sink<float> = y[5]; }, 2000);
 	row("DelayPow2, 4096", "memcpy", ours, base, 1.5, 2.5);
 
 	Algo64::DelayPow2 delay64(n, 48000.0, 50.0f);
 	delay64.setDelaySamples(1000);
 	std::vector<double> xd(n, 0.5), yd(n);
-	const double ours64 = seconds([&] { delay64.processBlock(xd.data(), yd.data(), n); }, 2000);
-	const double base64 = seconds([&] { std::memcpy(yd.data(), xd.data(), sizeof(double) * n); sink<double> = yd[5]; }, 2000);
+	const Timed ours64 = seconds([&] { delay64.processBlock(xd.data(), yd.data(), n); }, 2000);
+	const Timed base64 = seconds([&] { std::memcpy(yd.data(), xd.data(), sizeof(double) * n); sink<double> = yd[5]; }, 2000);
 	row("DelayPow2 (double), 4096", "memcpy", ours64, base64, 1.5, 2.5);
 
 	CopyCollector col(1, n, 1024, 48000.0f);
@@ -152,10 +176,10 @@ void copies()
 	col.reset();
 	float* in[1] = {x.data()};
 	float* out[1] = {y.data()};
-	const double oursC = seconds([&] { col.process(in, out, n); }, 2000);
+	const Timed oursC = seconds([&] { col.process(in, out, n); }, 2000);
 	// The collector moves each sample twice in and out: compare with those copies.
 	std::vector<float> block(n);
-	const double baseC = seconds([&] {
+	const Timed baseC = seconds([&] {
 		std::memcpy(block.data(), x.data(), sizeof(float) * n);
 		std::memcpy(y.data(), block.data(), sizeof(float) * n);
 		sink<float> = y[5];
@@ -173,17 +197,28 @@ void design()
 	d.bandType = Design::LowPass;
 	d.outputForm = Design::Sections;
 	d.initialize();
-	const double ours = seconds([&] { d.design(0.5f, 0.0f, 1.0f, 0.0f, 0.0f); }, 200);
+	const Timed ours = seconds([&] { d.design(0.5f, 0.0f, 1.0f, 0.0f, 0.0f); }, 200);
 
-	// The same BLAS/LAPACK work inline: bilinear inverse and products, then the eigenvalues.
+	// The same BLAS/LAPACK work inline on the same model: the analogue low-pass at the
+	// pre-warped edge (4 tan(pi Wn / 2) = 4 for Wn 0.5), then the bilinear transform's inverse and
+	// products and the eigenvalues.
+	Design analogue;
+	analogue.order = 16;
+	analogue.capacity = 16;
+	analogue.bandType = Design::LowPass;
+	analogue.outputForm = Design::StateSpace;
+	analogue.analog = true;
+	analogue.initialize();
+	analogue.design(4.0f, 0.0f, 1.0f, 0.0f, 0.0f);
 	const int n = 16;
 	std::vector<float> a(n * n), t1(n * n), t2(n * n), r(n * n), b(n), x(n), c(n), work(n * n), scale(n + 1),
 		tau(n + 1), wr(256), wi(256);
 	std::vector<lapack_int> piv(n);
-	for (int i = 0; i < n; ++i)
-		for (int j = 0; j < n; ++j)
-			a[size_t(i * n + j)] = (i == j ? -1.0f : 0.0f) + (j == i + 1 ? 0.5f : 0.0f) - (i == j + 1 ? 0.5f : 0.0f);
-	const double base = seconds([&] {
+	std::copy(analogue.A.data, analogue.A.data + n * n, a.begin());
+	std::copy(analogue.B.data, analogue.B.data + n, b.begin());
+	std::copy(analogue.C.data, analogue.C.data + n, c.begin());
+	analogue.release();
+	const Timed base = seconds([&] {
 		for (int i = 0; i < n * n; ++i)
 		{
 			t2[size_t(i)] = (i % (n + 1) == 0 ? 1.0f : 0.0f) - a[size_t(i)] * 0.25f;
