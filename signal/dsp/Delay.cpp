@@ -76,7 +76,10 @@ void DelayT<F>::reset()
 template <typename F>
 void DelayT<F>::setDelayTime(float ms)
 {
-	if (std::fabs(delayMs - ms) < 0.001f)
+	// The float family compares in double, the double family in float.
+	const bool same = F::isFloat ? std::fabs(double(delayMs) - double(ms)) < 0.001
+								 : std::fabs(delayMs - ms) < 0.001f;
+	if (same)
 		return;
 	const int32_t d = int32_t(double(std::min(maxDelayMs, ms)) * 0.001 * this->sampleRate + 1e-5);
 	delaySamples = d;

@@ -75,7 +75,8 @@ void InterpolyT<F>::cubic(const double* in, double* out, int32_t len, int32_t* c
 		}
 		else
 		{
-			const double x = double(float(i) * ratio);
+			// Float family: the position in double; double family: the float product widened.
+			const double x = F::isFloat ? double(i) * double(ratio) : double(float(i) * ratio);
 			const double kd = std::floor(x);
 			k = int32_t(kd);
 			t = x - kd;
