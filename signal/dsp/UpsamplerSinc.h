@@ -1,5 +1,7 @@
 // Over-samples one channel by an integer factor: zero stuffing and a Blackman-windowed sinc
-// low-pass through the FIR object (the true-peak meters' over-sampler).
+// low-pass through the FIR object (the true-peak meters' over-sampler). Consecutive blocks form
+// one continuous signal; the float family gives the same bits for any block split, the double
+// family's direct FIR rounds the last bit by block length.
 #pragma once
 
 #include <cstdint>
