@@ -6,6 +6,7 @@ packages=(
   cmake ninja-build ccache pkg-config g++
   libgtest-dev libgmock-dev libbenchmark-dev
   libexpat1-dev zlib1g-dev rapidjson-dev libboost-dev libicu-dev uuid-dev libmount-dev
+  libopenblas-serial-dev liblapacke-dev
   # benchmark-only reference (make bench), never needed by the build or the tests
   libfftw3-dev
   # test-only outside references
