@@ -23,3 +23,4 @@ bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build build-bench -j $(JOBS) --target signal_primitives_bench
 	./build-bench/signal/primitives/bench/signal_primitives_bench $(BENCH_ARGS)
+	cmake --build build-bench -j $(JOBS) --target foundation_system_bench && ./build-bench/foundation/system/bench/foundation_system_bench $(BENCH_ARGS)
