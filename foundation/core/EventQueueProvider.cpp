@@ -22,6 +22,12 @@ bool NoEventQueue::execute(std::unique_ptr<IJob>)
 	return false;
 }
 
+IQueueWorker* getNoQueueWorker()
+{
+	static NoQueueWorker* const worker = new NoQueueWorker;
+	return worker;
+}
+
 NoEventQueue& NoEventQueue::instance()
 {
 	return static_cast<NoEventQueue&>(Core::ComponentProvider<IEventQueue, NoEventQueue>::fallback());

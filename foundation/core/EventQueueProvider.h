@@ -32,6 +32,18 @@ public:
 	static NoEventQueue& instance();
 };
 
+// The worker of a queue that has none: nothing to wake, and every caller counts as the worker's thread, so
+// execute runs jobs at once on the caller.
+class NoQueueWorker final : public IQueueWorker
+{
+public:
+	void wake() override {}
+	bool isCurrentThread() override { return true; }
+};
+
+// The process-wide instance the composition root hands a queue in the start mode without a main loop.
+IQueueWorker* getNoQueueWorker();
+
 } // namespace Morvellan::Model
 
 template <>

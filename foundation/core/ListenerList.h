@@ -115,4 +115,19 @@ public:
 	}
 };
 
+// Typed list over counted listeners: an entry holds a reference from onAdd to onRemove.
+template <class Element>
+class CountedListenerList : public ListenerList<Element>
+{
+public:
+	using ListenerList<Element>::ListenerList;
+	CountedListenerList(const CountedListenerList&) = delete;
+	CountedListenerList& operator=(const CountedListenerList&) = delete;
+	~CountedListenerList() override { this->removeAll(); }
+
+protected:
+	void onAdd(void* listener) override { static_cast<Element*>(listener)->addRef(); }
+	void onRemove(void* listener) override { static_cast<Element*>(listener)->release(); }
+};
+
 } // namespace Morvellan::Model

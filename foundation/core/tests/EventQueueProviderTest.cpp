@@ -49,6 +49,9 @@ TEST(EventQueueProviderTest, WithoutProviderTheNullQueueRunsNothing)
 	EXPECT_EQ(destroyed, 2);
 	EXPECT_EQ(queue->processOne(), 0);
 	EXPECT_FALSE(queue->isQueueThread());
+	// The null worker: every caller is on its thread.
+	EXPECT_TRUE(Model::getNoQueueWorker()->isCurrentThread());
+	EXPECT_EQ(Model::getNoQueueWorker(), Model::getNoQueueWorker());
 }
 
 TEST(EventQueueProviderTest, InstalledDefaultProviderMakesItsQueueOnceAndSetBorrowsAnother)

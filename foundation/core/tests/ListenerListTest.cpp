@@ -160,3 +160,32 @@ TEST(ListenerListTest, DeleteWhenIdleDeletesTheListAfterTheNotice)
 
 } // namespace
 } // namespace Morvellan::Model
+
+namespace Morvellan::Model {
+namespace {
+
+struct Counted
+{
+	int references = 1;
+	void addRef() { ++references; }
+	void release() { --references; }
+};
+
+TEST(ListenerListTest, CountedListenersAreHeldWhileListed)
+{
+	Counted a, b;
+	{
+		CountedListenerList<Counted> list;
+		list.add(&a);
+		list.add(&b);
+		EXPECT_EQ(a.references, 2);
+		list.notifyEach([&](Counted* listener) { list.remove(listener); });
+		EXPECT_EQ(a.references, 1); // released when the notice ended
+		list.add(&b);
+		EXPECT_EQ(b.references, 2);
+	}
+	EXPECT_EQ(b.references, 1); // the destructor removes all
+}
+
+} // namespace
+} // namespace Morvellan::Model

@@ -175,6 +175,35 @@ TEST(MappedFieldsTest, LastListedBaseFirstEmbeddedMembersExpandedModesSelect)
 	EXPECT_EQ(registry.mappedFields("Test::Pair", 1)->size(), 2u);
 }
 
+TEST(MappedFuncsTest, InterfacesThenBasesThenOwnFunctions)
+{
+	TypeRegistry registry;
+	struct Object
+	{
+		int32_t value = 4;
+	};
+	static const BaseEntry bases[] = {{"FB", &Reflect::identity}};
+	static const BaseEntry interfaces[] = {{"FI", &Reflect::identity}};
+	registry.registerType(Reflect::describe<Object>("FB"))->addFunction({"base", "int32", {}, 2, nullptr});
+	registry.registerType(Reflect::describe<Object>("FI"))->addFunction({"iface", "int32", {}, 1, nullptr});
+	TypeDescription description = Reflect::describe<Object>("FO");
+	description.bases = {bases, 1};
+	description.interfaces = {interfaces, 1};
+	registry.registerType(description)
+	    ->addFunction({"own", "int32", {}, 3, [](void* owner, void*, void*) -> void* {
+		                   return &static_cast<Object*>(owner)->value;
+	                   }});
+	const MappedFuncs* funcs = registry.mappedFuncs("FO");
+	ASSERT_NE(funcs, nullptr);
+	ASSERT_EQ(funcs->entries().count, 3u);
+	EXPECT_STREQ(funcs->entries().data[0].function->name, "iface");
+	EXPECT_STREQ(funcs->entries().data[1].function->name, "base");
+	EXPECT_EQ(funcs->findByIdentity(3), funcs->find("own"));
+	Object object;
+	EXPECT_EQ(funcs->find("own")->invoke(&object, nullptr, nullptr), &object.value);
+	EXPECT_EQ(funcs->find("missing"), nullptr);
+}
+
 TEST(AnyObjectTest, EqualityOrderAndTakeFrom)
 {
 	TypeRegistry& registry = TypeRegistry::instance();
