@@ -66,7 +66,7 @@ public:
 	{
 		const T value = *static_cast<const T*>(object);
 		if constexpr (std::is_same_v<T, bool>)
-			out = value ? "1" : "0";
+			out.assign(1, value ? '1' : '0');
 		else if constexpr (std::is_floating_point_v<T>)
 			out = formatNumber(static_cast<double>(value), 6);
 		else if constexpr (std::is_same_v<T, String>)

@@ -115,7 +115,9 @@ void setProgramName(const char* text, size_t length)
 	}
 	// One source with the native paths' settings folder: the name given here names it.
 	ProgramFolders::setProgramName(info.programName.c_str());
-	if (!info.programName.empty())
+	// A name that is not UTF-8 cannot name a folder.
+	String check;
+	if (!info.programName.empty() && check.fromUTF8(info.programName.c_str()))
 	{
 		std::string folder;
 		if (ProgramFolders::getSettingsFolderUtf8(folder))

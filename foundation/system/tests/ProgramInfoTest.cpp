@@ -26,6 +26,14 @@ TEST(ProgramInfoTest, EmptyUntilNamedThenFoldersFollowTheNameAndTheCompany)
 	unsetenv("XDG_CONFIG_HOME");
 }
 
+TEST(ProgramInfoTest, NameThatIsNotUtf8GivesNoPreferencesFolder)
+{
+	const char name[] = "Bad\xff";
+	setProgramName(name, sizeof(name) - 1);
+	EXPECT_EQ(getProgramInfo().programName, name);
+	EXPECT_EQ(getProgramInfo().preferencesFolder, "");
+}
+
 TEST(ProgramInfoTest, EmptyCompanyGivesNoSharedSupportFolder)
 {
 	Core::setAppIdentity("Test", "1", "", "");
