@@ -72,6 +72,7 @@ template <class T>
 void add(TypeRegistry& registry, const char* name, bool (*equal)(const void*, const void*),
          bool (*less)(const void*, const void*))
 {
+	typeNameOf<T>().set(name);
 	TypeDescription description = Reflect::describe<T>(name);
 	description.equal = equal;
 	description.less = less;

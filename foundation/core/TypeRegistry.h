@@ -161,6 +161,15 @@ private:
 	char text[kCapacity] = {};
 };
 
+// The name holder of a C++ type; the registry fills those of the built-in types when it is made, the
+// owners of other types when they register them.
+template <class T>
+TypeName& typeNameOf()
+{
+	static TypeName holder;
+	return holder;
+}
+
 class TypeRegistry
 {
 public:

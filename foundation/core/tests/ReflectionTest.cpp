@@ -2,6 +2,7 @@
 #include "foundation/core/AnyObject.h"
 #include "foundation/core/CoreString.h"
 #include "foundation/core/ReflectedType.h"
+#include "foundation/core/Serializer.h"
 #include "foundation/core/TypeRegistry.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +131,9 @@ TEST(TypeRegistryTest, RefusesLongNamesModesOutsideTheRangeAndSelfEmbedding)
 	EXPECT_EQ(registry.registerType(Reflect::describe<Pair>(longName.c_str())), nullptr);
 	const std::string fits(127, 'a');
 	EXPECT_NE(registry.registerType(Reflect::describe<Pair>(fits.c_str())), nullptr);
+	TypeRegistry::instance();
+	EXPECT_STREQ(typeNameOf<int32_t>().get(), "int32");
+	EXPECT_STREQ(typeNameOf<Structures::DoubleList>().get(), "Structures::DoubleList");
 	TypeName holder;
 	EXPECT_FALSE(holder.set(longName.c_str()));
 	EXPECT_TRUE(holder.set(fits.c_str()));
