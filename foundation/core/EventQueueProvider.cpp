@@ -1,21 +1,20 @@
 // The event-queue accessor and its null queue.
 #include "foundation/core/EventQueueProvider.h"
 
+#include "foundation/core/ComponentProvider.h"
+
 namespace Morvellan::Model {
 
 Core::ITProvider<IEventQueue>* eventQueueProvider = nullptr;
 
-IEventQueue* getEventQueue()
+IEventQueue* getEventQueue(bool refresh)
 {
-	if (Core::ITProvider<IEventQueue>* provider = eventQueueProvider)
-		if (IEventQueue* queue = provider->get())
-			return queue;
-	return &NoEventQueue::instance();
+	return Core::accessService<IEventQueue, NoEventQueue>(eventQueueProvider, refresh);
 }
 
-void NoEventQueue::push(std::unique_ptr<IJob>)
+void NoEventQueue::push(std::unique_ptr<IJob>&&)
 {
-	// The job is destroyed with the argument, never run.
+	// The job stays with the caller's pointer: its owner destroys it, it never runs.
 }
 
 bool NoEventQueue::execute(std::unique_ptr<IJob>)
@@ -23,11 +22,15 @@ bool NoEventQueue::execute(std::unique_ptr<IJob>)
 	return false;
 }
 
+IQueueWorker* getNoQueueWorker()
+{
+	static NoQueueWorker* const worker = new NoQueueWorker;
+	return worker;
+}
+
 NoEventQueue& NoEventQueue::instance()
 {
-	// Never destroyed, so that code running in exit handlers still finds a queue.
-	static NoEventQueue* const queue = new NoEventQueue;
-	return *queue;
+	return static_cast<NoEventQueue&>(Core::ComponentProvider<IEventQueue, NoEventQueue>::fallback());
 }
 
 } // namespace Morvellan::Model

@@ -26,8 +26,8 @@ class IJobQueue
 {
 public:
     virtual ~IJobQueue() = default;
-    // Takes the job over and queues it.
-    virtual void push(std::unique_ptr<IJob> job) = 0;
+    // Takes the job over and queues it (a queue that cannot run it leaves it with the caller).
+    virtual void push(std::unique_ptr<IJob>&& job) = 0;
     // Runs the job now and answers true when there is no worker or the caller is the worker; otherwise queues it,
     // waits until it has run and answers false.
     virtual bool execute(std::unique_ptr<IJob> job) = 0;

@@ -29,7 +29,7 @@ void JobQueue::append(Entry entry)
         current->wake();
 }
 
-void JobQueue::push(std::unique_ptr<Model::IJob> job)
+void JobQueue::push(std::unique_ptr<Model::IJob>&& job)
 {
     if (!job)
         return;
@@ -108,7 +108,7 @@ JobQueue& globalJobQueue()
     return queue;
 }
 
-void EventQueue::push(std::unique_ptr<Model::IJob> job)
+void EventQueue::push(std::unique_ptr<Model::IJob>&& job)
 {
     globalJobQueue().push(std::move(job));
 }

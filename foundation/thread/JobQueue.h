@@ -16,7 +16,7 @@ public:
     JobQueue();
     ~JobQueue() override;
 
-    void push(std::unique_ptr<Model::IJob> job) override;
+    void push(std::unique_ptr<Model::IJob>&& job) override;
     bool execute(std::unique_ptr<Model::IJob> job) override;
     int32_t processOne() override;
     void processAll() override;
@@ -53,7 +53,7 @@ JobQueue& globalJobQueue();
 class EventQueue final : public Model::IEventQueue
 {
 public:
-    void push(std::unique_ptr<Model::IJob> job) override;
+    void push(std::unique_ptr<Model::IJob>&& job) override;
     bool execute(std::unique_ptr<Model::IJob> job) override;
     int32_t processOne() override;
     void processAll() override;

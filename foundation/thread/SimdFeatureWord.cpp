@@ -67,9 +67,15 @@ uint64_t detectSimdFeatureWord(const ICpuIdentification& cpu)
     return word;
 }
 
+const ICpuIdentification& processorIdentification()
+{
+    static const ProcessorIdentification identification;
+    return identification;
+}
+
 uint64_t detectSimdFeatureWord()
 {
-    return detectSimdFeatureWord(ProcessorIdentification());
+    return detectSimdFeatureWord(processorIdentification());
 }
 
 uint64_t& getSimdFeatureWord()

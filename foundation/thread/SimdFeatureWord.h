@@ -35,6 +35,9 @@ public:
     virtual uint64_t xgetbv0() const = 0;
 };
 
+// This processor's cpuid and xgetbv.
+const ICpuIdentification& processorIdentification();
+
 // The process-wide word, detected on first use.
 uint64_t& getSimdFeatureWord();
 // The word of this processor, the features repeated in both halves.

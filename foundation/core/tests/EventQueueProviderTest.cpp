@@ -19,7 +19,7 @@ struct CountingJob : Model::IJob
 
 struct RecordingQueue : Model::IEventQueue
 {
-	void push(std::unique_ptr<Model::IJob> job) override { job->run(); }
+	void push(std::unique_ptr<Model::IJob>&& job) override { job->run(); }
 	bool execute(std::unique_ptr<Model::IJob> job) override
 	{
 		job->run();
@@ -31,19 +31,27 @@ struct RecordingQueue : Model::IEventQueue
 	bool isWorkerThread() override { return true; }
 };
 
-TEST(EventQueueProviderTest, WithoutProviderTheNullQueueDropsJobsUnrun)
+TEST(EventQueueProviderTest, WithoutProviderTheNullQueueRunsNothing)
 {
 	ASSERT_EQ(Model::eventQueueProvider, nullptr);
 	Model::IEventQueue* queue = Model::getEventQueue();
 	ASSERT_EQ(queue, &Model::NoEventQueue::instance());
 
 	int runs = 0, destroyed = 0;
-	queue->push(std::make_unique<CountingJob>(runs, destroyed));
+	{
+		// The null queue leaves the job with its owner, which destroys it.
+		std::unique_ptr<Model::IJob> job = std::make_unique<CountingJob>(runs, destroyed);
+		queue->push(std::move(job));
+		EXPECT_NE(job, nullptr);
+	}
 	EXPECT_FALSE(queue->execute(std::make_unique<CountingJob>(runs, destroyed)));
 	EXPECT_EQ(runs, 0);
 	EXPECT_EQ(destroyed, 2);
 	EXPECT_EQ(queue->processOne(), 0);
 	EXPECT_FALSE(queue->isQueueThread());
+	// The null worker: every caller is on its thread.
+	EXPECT_TRUE(Model::getNoQueueWorker()->isCurrentThread());
+	EXPECT_EQ(Model::getNoQueueWorker(), Model::getNoQueueWorker());
 }
 
 TEST(EventQueueProviderTest, InstalledDefaultProviderMakesItsQueueOnceAndSetBorrowsAnother)

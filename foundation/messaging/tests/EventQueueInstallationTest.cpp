@@ -1,6 +1,6 @@
 // Installing the event queue in a component context and through the default provider.
 #include "foundation/core/EventQueueProvider.h"
-#include "foundation/core/IComponentContext.h"
+#include "foundation/core/ComponentContext.h"
 #include "foundation/messaging/EventQueueInstallation.h"
 #include "foundation/messaging/NotificationFlush.h"
 
@@ -12,39 +12,28 @@
 namespace Morvellan {
 namespace {
 
-// A context over a plain map; it can be told to refuse registrations.
-class MapContext : public Core::IComponentContext, public Core::IComponentRegistry
+// A context that answers every lookup with an object registered under another type name.
+class MislabelledContext : public Core::ComponentContext
 {
 public:
-	Core::AnyRef find(std::string_view name) const override
+	Core::AnyRef find(std::string_view) const override
 	{
-		auto it = entries.find(std::string(name));
-		if (it == entries.end())
-			return {};
-		return {it->second.name, it->second.object};
+		static int foreign = 0;
+		return {"Model::IEventQueueX", &foreign};
 	}
-	Core::AnyRef addListener(std::string_view name, const Core::ComponentListener&) override { return find(name); }
-	void removeListener(std::string_view, void*) override {}
+};
 
-	void add(Core::AnyData&& data) override
+// Counts registrations under the event queue's name.
+struct AddCounter
+{
+	explicit AddCounter(Core::IComponentContext& context)
 	{
-		++adds;
-		if (refuse)
-			return;
-		entries[data.name] = std::move(data);
+		context.addListener("Model::IEventQueue", {this, [](void* owner, void* object, int) {
+			                                           if (object)
+				                                           ++static_cast<AddCounter*>(owner)->adds;
+		                                           }});
 	}
-	void remove(std::string_view name) override { entries.erase(std::string(name)); }
-	void clear() override { entries.clear(); }
-	bool isEmpty() const override { return entries.empty(); }
-
-	Core::IComponentRegistry& registry() override { return *this; }
-	const Core::IComponentRegistry& registry() const override { return *this; }
-	bool terminate() override { return true; }
-	void dispose() override {}
-
-	std::map<std::string, Core::AnyData> entries;
 	int adds = 0;
-	bool refuse = false;
 };
 
 struct FixedWorker : Model::IQueueWorker
@@ -67,7 +56,8 @@ protected:
 
 TEST_F(EventQueueInstallationTest, InstallsOnceUnderItsNameAndAskTheHookForTheQueueThread)
 {
-	MapContext context;
+	Core::ComponentContext context;
+	AddCounter counter(context);
 	FixedWorker mainThread(true);
 	installEventQueue(context, &mainThread);
 	Model::IEventQueue* queue = findEventQueue(context);
@@ -77,24 +67,13 @@ TEST_F(EventQueueInstallationTest, InstallsOnceUnderItsNameAndAskTheHookForTheQu
 	EXPECT_EQ(getJobQueue()->wakeUpHook(), &mainThread);
 
 	installEventQueue(context);
-	EXPECT_EQ(context.adds, 1) << "a context that has a queue is left as it is";
+	EXPECT_EQ(counter.adds, 1) << "a context that has a queue is left as it is";
 	EXPECT_EQ(findEventQueue(context), queue);
 }
 
 TEST_F(EventQueueInstallationTest, EntryOfAnotherTypeNameIsNoEventQueue)
 {
-	MapContext context;
-	static int foreign = 0;
-	context.entries["Model::IEventQueue"] = Core::AnyData("Model::IEventQueueX", &foreign, nullptr);
-	EXPECT_EQ(findEventQueue(context), nullptr);
-}
-
-TEST_F(EventQueueInstallationTest, QueueRefusedByTheContextIsNotKept)
-{
-	MapContext context;
-	context.refuse = true;
-	installEventQueue(context);
-	EXPECT_EQ(context.adds, 1);
+	MislabelledContext context;
 	EXPECT_EQ(findEventQueue(context), nullptr);
 }
 

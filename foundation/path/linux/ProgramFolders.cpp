@@ -66,18 +66,31 @@ std::string lastComponent(const char8* path)
 	return slash == std::string::npos ? text : text.substr(slash + 1);
 }
 
+std::string& givenProgramName()
+{
+	static std::string name;
+	return name;
+}
+
 } // namespace
+
+void setProgramName(const char8* utf8Name)
+{
+	givenProgramName() = utf8Name ? utf8Name : "";
+}
 
 String getProgramName()
 {
 	String result;
+	if (!givenProgramName().empty() && assignUtf8(result, givenProgramName()))
+		return result;
 	std::string name = lastComponent(executablePath().c_str());
 	if (!assignUtf8(result, name))
 		assignUtf8(result, program_invocation_short_name);
 	return result;
 }
 
-bool getSettingsFolder(String& result)
+bool getSettingsFolderUtf8(std::string& result)
 {
 	std::string base = absoluteEnvironment("XDG_CONFIG_HOME");
 	if (base.empty())
@@ -87,15 +100,23 @@ bool getSettingsFolder(String& result)
 			return false;
 		base = (home == "/" ? std::string() : home) + "/.config";
 	}
-	String folder;
-	if (!assignUtf8(folder, base + "/"))
+	std::string name = givenProgramName();
+	if (name.empty())
+		name = lastComponent(executablePath().c_str());
+	if (name.empty() && program_invocation_short_name)
+		name = program_invocation_short_name;
+	if (name.empty())
 		return false;
-	String name = getProgramName();
-	if (name.isEmpty())
-		return false;
-	folder.append(name);
-	result.take(folder);
+	result = base + "/" + name;
 	return true;
+}
+
+bool getSettingsFolder(String& result)
+{
+	std::string folder;
+	if (!getSettingsFolderUtf8(folder))
+		return false;
+	return assignUtf8(result, folder);
 }
 
 bool getTemporaryItemsFolder(String& result)

@@ -4,12 +4,18 @@
 
 #include "foundation/base/text/String.h"
 
+#include <string>
+
 namespace Morvellan::ProgramFolders {
 
-// The program's name as the settings folder uses it: the executable's file name.
+// The program's name as the settings folder uses it: the name the application set, else the executable's
+// file name.
 String getProgramName();
+// Set once by the application framework at start-up, before folders are looked up.
+void setProgramName(const char8* utf8Name);
 // Each answers the folder's full path without a trailing "/", or false (result untouched).
 bool getSettingsFolder(String& result);
+bool getSettingsFolderUtf8(std::string& result);
 bool getTemporaryItemsFolder(String& result);
 bool getBundleContentsFolder(String& result);
 
