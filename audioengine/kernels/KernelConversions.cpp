@@ -1,0 +1,620 @@
+// The sample conversion kernels, written once and compiled once per instruction-set level (KERNEL_NS).
+// Every loop is the plain loop over increasing indices; the compiler vectorises it where the buffers do
+// not overlap and keeps the in-order result where they do. Contraction is off in every build, so all
+// builds give the same bits.
+#include "audioengine/kernels/KernelBuilds.h"
+#include "audioengine/kernels/KernelFormats.h"
+
+#include <type_traits>
+
+namespace Morvellan::Kernels::KERNEL_NS {
+
+using namespace detail;
+
+namespace {
+
+// ---- reading ---------------------------------------------------------------------------------------
+
+inline float scaleSample(int32_t value, float scale, float*) { return scale * static_cast<float>(value); }
+inline double scaleSample(int32_t value, float scale, double*)
+{
+    return static_cast<double>(value) * static_cast<double>(scale);
+}
+
+template <class F, class D>
+bool readSame(const void* source, D* destination, int32_t count, float gain)
+{
+    const Byte* src = static_cast<const Byte*>(source);
+    const float scale = gain * kScaleDown<F>;
+    for (int32_t i = 0; i < count; ++i)
+        destination[i] = scaleSample(F::read(src + i * F::kBytes), scale, destination);
+    return true;
+}
+
+template <class F, class D>
+bool readShifted(const void* source, D* destination, int32_t count, int32_t shift, float gain)
+{
+    const Byte* src = static_cast<const Byte*>(source);
+    const float scale = gain * kScaleDown<F>;
+    const uint32_t bits = static_cast<uint32_t>(shift) & 31u;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const int32_t value = static_cast<int32_t>(static_cast<uint32_t>(F::read(src + i * 4)) << bits);
+        destination[i] = scaleSample(value, scale, destination);
+    }
+    return true;
+}
+
+template <class F, class D>
+bool splitInt(const void* source, D* left, D* right, int32_t frames, float leftGain, float rightGain)
+{
+    const Byte* src = static_cast<const Byte*>(source);
+    const float leftScale = leftGain * kScaleDown<F>;
+    const float rightScale = rightGain * kScaleDown<F>;
+    for (int32_t f = 0; f < frames; ++f)
+    {
+        left[f] = scaleSample(F::read(src + (2 * f) * F::kBytes), leftScale, left);
+        right[f] = scaleSample(F::read(src + (2 * f + 1) * F::kBytes), rightScale, right);
+    }
+    return true;
+}
+
+// Float sources: at unity gain a float target receives the bits unchanged (NaN payloads, -0).
+template <class F>
+bool readFloatToFloat(const void* source, float* destination, int32_t count, float gain, bool unityCopies)
+{
+    const Byte* src = static_cast<const Byte*>(source);
+    Byte* dst = reinterpret_cast<Byte*>(destination);
+    if (unityCopies && gain == 1.0f)
+    {
+        for (int32_t i = 0; i < count; ++i)
+            storeAs<uint32_t>(dst + 4 * i, loadAs<uint32_t>(src + 4 * i));
+        return true;
+    }
+    for (int32_t i = 0; i < count; ++i)
+        storeAs<float>(dst + 4 * i, F::read(src + 4 * i) * gain);
+    return true;
+}
+
+template <class F>
+bool readFloatToDouble(const void* source, double* destination, int32_t count, float gain, bool unityWidens)
+{
+    const Byte* src = static_cast<const Byte*>(source);
+    if (unityWidens && gain == 1.0f)
+    {
+        for (int32_t i = 0; i < count; ++i)
+            destination[i] = static_cast<double>(F::read(src + 4 * i));
+        return true;
+    }
+    const double g = gain;
+    for (int32_t i = 0; i < count; ++i)
+        destination[i] = static_cast<double>(F::read(src + 4 * i)) * g;
+    return true;
+}
+
+template <class F>
+bool splitFloatToFloat(const void* source, float* left, float* right, int32_t frames, float leftGain,
+                       float rightGain)
+{
+    const Byte* src = static_cast<const Byte*>(source);
+    if (leftGain == 1.0f && rightGain == 1.0f)
+    {
+        for (int32_t f = 0; f < frames; ++f)
+        {
+            left[f] = F::read(src + 8 * f);
+            right[f] = F::read(src + 8 * f + 4);
+        }
+        return true;
+    }
+    for (int32_t f = 0; f < frames; ++f)
+    {
+        left[f] = F::read(src + 8 * f) * leftGain;
+        right[f] = F::read(src + 8 * f + 4) * rightGain;
+    }
+    return true;
+}
+
+template <class F>
+bool splitFloatToDouble(const void* source, double* left, double* right, int32_t frames, float leftGain,
+                        float rightGain)
+{
+    const Byte* src = static_cast<const Byte*>(source);
+    if (leftGain == 1.0f && rightGain == 1.0f)
+    {
+        for (int32_t f = 0; f < frames; ++f)
+        {
+            left[f] = static_cast<double>(F::read(src + 8 * f));
+            right[f] = static_cast<double>(F::read(src + 8 * f + 4));
+        }
+        return true;
+    }
+    const double gl = leftGain;
+    const double gr = rightGain;
+    for (int32_t f = 0; f < frames; ++f)
+    {
+        left[f] = static_cast<double>(F::read(src + 8 * f)) * gl;
+        right[f] = static_cast<double>(F::read(src + 8 * f + 4)) * gr;
+    }
+    return true;
+}
+
+// ---- writing ---------------------------------------------------------------------------------------
+
+// How a writer of an integer format turns a scaled sample into its integer.
+enum class Quantize
+{
+    kRound,   // 16, 24 and 32 bits: half away from zero
+    kTruncate // 8 bits
+};
+
+template <class S>
+struct IntTarget
+{
+    S scale;  // gain x 2^(bits - 1), formed as a float and widened for double sources
+    S offset; // 128 for UInt8, else 0
+    IntRange<S> range;
+    Quantize quantize;
+};
+
+template <class S>
+inline S scaled(S x, const IntTarget<S>& target)
+{
+    return x * target.scale + target.offset;
+}
+
+template <class S>
+inline int32_t quantized(S s, const IntTarget<S>& target)
+{
+    return target.quantize == Quantize::kRound ? roundToRange(s, target.range) : truncateToRange(s, target.range);
+}
+
+template <class F, class S>
+IntTarget<S> targetOf(float gain)
+{
+    IntTarget<S> target;
+    target.scale = static_cast<S>(gain * kScaleUp<F>);
+    target.offset = S(0);
+    constexpr int32_t top = static_cast<int32_t>((1ll << (F::kBits - 1)) - 1);
+    target.range = {S(top), S(-top - 1), top, -top - 1};
+    target.quantize = F::kBits == 8 ? Quantize::kTruncate : Quantize::kRound;
+    if constexpr (std::is_same_v<F, UInt8Format>)
+    {
+        // UInt8: the signal is scaled and 128 added afterwards, so silence stays 128 for every gain.
+        target.offset = S(128);
+        target.range = {S(255), S(0), 255, 0};
+    }
+    return target;
+}
+
+// Int32 with a shift: full scale D = 2^(31 - shift) as a float; the result is right-aligned.
+template <class S>
+IntTarget<S> int32TargetOf(float gain, int32_t shift)
+{
+    const uint32_t bits = static_cast<uint32_t>(shift) & 31u;
+    const float fullScale = static_cast<float>(1u << (31u - bits));
+    IntTarget<S> target;
+    target.scale = static_cast<S>(fullScale * gain);
+    target.offset = S(0);
+    // For float sources D - 1 is formed in float (2^31 itself when the shift is small).
+    const S upper = sizeof(S) == 4 ? static_cast<S>(fullScale - 1.0f) : static_cast<S>(fullScale) - S(1);
+    target.range = {upper, -static_cast<S>(fullScale), static_cast<int32_t>(0x7FFFFFFFu >> bits),
+                    static_cast<int32_t>(INT32_MIN) >> bits};
+    target.quantize = Quantize::kRound;
+    return target;
+}
+
+template <class S>
+void clearBlock(S* source, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+        source[i] = S(0);
+}
+
+// The same-layout integer writers; the peak is max |s| before clamping, in the precision of s.
+template <class F, class S>
+S writeInt(const S* source, void* destination, int32_t count, const IntTarget<S>& target)
+{
+    // The peak is taken before writing, so an in-place conversion still sees the samples it reads.
+    const S peak = peakOf(source, count, [&](S x) { return scaled(x, target); });
+    Byte* dst = static_cast<Byte*>(destination);
+    for (int32_t i = 0; i < count; ++i)
+        F::write(dst + i * F::kBytes, quantized(scaled(source[i], target), target));
+    return peak;
+}
+
+template <class F, class S>
+float writeIntPeak(const S* source, void* destination, int32_t count, float gain, float peakDivisor)
+{
+    const S peak = writeInt<F>(source, destination, count, targetOf<F, S>(gain));
+    return static_cast<float>(peak / static_cast<S>(peakDivisor));
+}
+
+template <class F, class S>
+float writeIntClearing(S* source, void* destination, int32_t count, bool clearSource, float gain,
+                       float peakDivisor, float emptyPeak)
+{
+    if (count <= 0)
+        return emptyPeak;
+    const float peak = writeIntPeak<F>(source, destination, count, gain, peakDivisor);
+    if (clearSource)
+        clearBlock(source, count);
+    return peak;
+}
+
+template <class F, class S>
+float writeInt32(S* source, void* destination, int32_t count, bool clearSource, int32_t shift, float gain)
+{
+    if (count <= 0)
+        return -1.0f;
+    const IntTarget<S> target = int32TargetOf<S>(gain, shift);
+    const S peak = writeInt<F>(source, destination, count, target);
+    if (clearSource)
+        clearBlock(source, count);
+    const float fullScale = static_cast<float>(1u << (31u - (static_cast<uint32_t>(shift) & 31u)));
+    return static_cast<float>(peak / static_cast<S>(fullScale));
+}
+
+// Float targets: double samples are narrowed first and scaled in float.
+inline float toFloatScaled(float x, float gain) { return x * gain; }
+inline float toFloatScaled(double x, float gain) { return static_cast<float>(x) * gain; }
+
+template <class F, class S>
+float writeFloat(const S* source, void* destination, int32_t count, float gain)
+{
+    if (count <= 0)
+        return -1.0f;
+    const float peak = peakOf(source, count, [&](S x) { return toFloatScaled(x, gain); });
+    Byte* dst = static_cast<Byte*>(destination);
+    for (int32_t i = 0; i < count; ++i)
+        F::write(dst + 4 * i, toFloatScaled(source[i], gain));
+    return peak;
+}
+
+template <class F, class S>
+float writeFloatClipped(S* source, void* destination, int32_t count, bool clearSource, float gain)
+{
+    if (count <= 0)
+        return -1.0f;
+    const float peak = peakOf(source, count, [&](S x) { return toFloatScaled(x, gain); });
+    Byte* dst = static_cast<Byte*>(destination);
+    for (int32_t i = 0; i < count; ++i)
+        F::write(dst + 4 * i, clipToUnit(toFloatScaled(source[i], gain)));
+    if (clearSource)
+        clearBlock(source, count);
+    return peak;
+}
+
+template <class F, class S>
+bool interleaveInt(const S* left, const S* right, void* destination, int32_t frames, float leftGain,
+                   float rightGain)
+{
+    Byte* dst = static_cast<Byte*>(destination);
+    const IntTarget<S> leftTarget = targetOf<F, S>(leftGain);
+    const IntTarget<S> rightTarget = targetOf<F, S>(rightGain);
+    for (int32_t f = 0; f < frames; ++f)
+    {
+        F::write(dst + (2 * f) * F::kBytes, quantized(scaled(left[f], leftTarget), leftTarget));
+        F::write(dst + (2 * f + 1) * F::kBytes, quantized(scaled(right[f], rightTarget), rightTarget));
+    }
+    return true;
+}
+
+template <class F, class S>
+bool interleaveFloat(const S* left, const S* right, void* destination, int32_t frames, float leftGain,
+                     float rightGain)
+{
+    Byte* dst = static_cast<Byte*>(destination);
+    for (int32_t f = 0; f < frames; ++f)
+    {
+        F::write(dst + 8 * f, toFloatScaled(left[f], leftGain));
+        F::write(dst + 8 * f + 4, toFloatScaled(right[f], rightGain));
+    }
+    return true;
+}
+
+// Mixes. Float targets narrow double samples first and mix in float.
+inline float mixToFloat(float l, float r, float gl, float gr) { return gl * l + gr * r; }
+inline float mixToFloat(double l, double r, float gl, float gr)
+{
+    return gl * static_cast<float>(l) + gr * static_cast<float>(r);
+}
+
+template <class F, class S>
+float mixMono(const S* left, const S* right, void* destination, int32_t frames, float leftGain, float rightGain)
+{
+    if (frames <= 0)
+        return -1.0f;
+    Byte* dst = static_cast<Byte*>(destination);
+    uint32_t peak = 0;
+    for (int32_t f = 0; f < frames; ++f)
+    {
+        const float m = mixToFloat(left[f], right[f], leftGain, rightGain);
+        peak = maxOf(peak, magnitudeBits(m));
+        F::write(dst + 4 * f, m);
+    }
+    return magnitudeOf(peak);
+}
+
+template <class F, class S>
+float mixDualFloat(const S* left, const S* right, void* first, void* second, int32_t frames, float leftGain,
+                   float rightGain)
+{
+    if (frames <= 0)
+        return -1.0f;
+    Byte* one = static_cast<Byte*>(first);
+    Byte* two = static_cast<Byte*>(second);
+    uint32_t peak = 0;
+    for (int32_t f = 0; f < frames; ++f)
+    {
+        const float m = mixToFloat(left[f], right[f], leftGain, rightGain);
+        peak = maxOf(peak, magnitudeBits(m));
+        const float clipped = clipToUnit(m);
+        F::write(one + 4 * f, clipped);
+        F::write(two + 4 * f, clipped);
+    }
+    return magnitudeOf(peak);
+}
+
+// Integer targets: m in the precision of the source, then the format's full scale (Int32: 2^31).
+template <class F, class S>
+float mixDualInt(const S* left, const S* right, void* first, void* second, int32_t frames, float leftGain,
+                 float rightGain, float peakDivisor, float emptyPeak)
+{
+    if (frames <= 0)
+        return emptyPeak;
+    Byte* one = static_cast<Byte*>(first);
+    Byte* two = static_cast<Byte*>(second);
+    IntTarget<S> target = F::kBits == 32 ? int32TargetOf<S>(1.0f, 0) : targetOf<F, S>(1.0f);
+    const S gl = leftGain;
+    const S gr = rightGain;
+    MagnitudeBits<S> peak = 0;
+    for (int32_t f = 0; f < frames; ++f)
+    {
+        const S m = gl * left[f] + gr * right[f];
+        const S s = scaled(m, target);
+        peak = maxOf(peak, magnitudeBits(s));
+        const int32_t value = quantized(s, target);
+        F::write(one + f * F::kBytes, value);
+        F::write(two + f * F::kBytes, value);
+    }
+    return static_cast<float>(magnitudeOf(peak) / static_cast<S>(peakDivisor));
+}
+
+constexpr float kTwoTo31 = 2147483648.0f;
+
+} // namespace
+
+// ---- the kernels -----------------------------------------------------------------------------------
+
+#define ORV_READERS(Fmt, Name) \
+    bool convert##Name##ToFloat(const void* s, float* d, int32_t n, float g) { return readSame<Fmt>(s, d, n, g); } \
+    bool convert##Name##ToDouble(const void* s, double* d, int32_t n, float g) \
+    { \
+        return readSame<Fmt>(s, d, n, g); \
+    } \
+    bool splitStereo##Name##ToFloat(const void* s, float* l, float* r, int32_t n, float gl, float gr) \
+    { \
+        return splitInt<Fmt>(s, l, r, n, gl, gr); \
+    } \
+    bool splitStereo##Name##ToDouble(const void* s, double* l, double* r, int32_t n, float gl, float gr) \
+    { \
+        return splitInt<Fmt>(s, l, r, n, gl, gr); \
+    }
+
+ORV_READERS(Int8Format, Int8)
+ORV_READERS(UInt8Format, UInt8)
+ORV_READERS(Int16Format, Int16)
+ORV_READERS(Int16SwappedFormat, Int16Swapped)
+ORV_READERS(Int24Format, Int24)
+ORV_READERS(Int24SwappedFormat, Int24Swapped)
+#undef ORV_READERS
+
+#define ORV_READERS32(Fmt, Name) \
+    bool convert##Name##ToFloat(const void* s, float* d, int32_t n, int32_t shift, float g) \
+    { \
+        return readShifted<Fmt>(s, d, n, shift, g); \
+    } \
+    bool convert##Name##ToDouble(const void* s, double* d, int32_t n, int32_t shift, float g) \
+    { \
+        return readShifted<Fmt>(s, d, n, shift, g); \
+    } \
+    bool splitStereo##Name##ToFloat(const void* s, float* l, float* r, int32_t n, float gl, float gr) \
+    { \
+        return splitInt<Fmt>(s, l, r, n, gl, gr); \
+    } \
+    bool splitStereo##Name##ToDouble(const void* s, double* l, double* r, int32_t n, float gl, float gr) \
+    { \
+        return splitInt<Fmt>(s, l, r, n, gl, gr); \
+    }
+
+ORV_READERS32(Int32Format, Int32)
+ORV_READERS32(Int32SwappedFormat, Int32Swapped)
+#undef ORV_READERS32
+
+bool convertFloatToFloat(const void* s, float* d, int32_t n, float g)
+{
+    return readFloatToFloat<FloatFormat>(s, d, n, g, true);
+}
+bool convertFloatSwappedToFloat(const void* s, float* d, int32_t n, float g)
+{
+    return readFloatToFloat<FloatSwappedFormat>(s, d, n, g, false);
+}
+bool convertFloatToDouble(const void* s, double* d, int32_t n, float g)
+{
+    return readFloatToDouble<FloatFormat>(s, d, n, g, true);
+}
+bool convertFloatSwappedToDouble(const void* s, double* d, int32_t n, float g)
+{
+    return readFloatToDouble<FloatSwappedFormat>(s, d, n, g, false);
+}
+bool splitStereoFloatToFloat(const void* s, float* l, float* r, int32_t n, float gl, float gr)
+{
+    return splitFloatToFloat<FloatFormat>(s, l, r, n, gl, gr);
+}
+bool splitStereoFloatSwappedToFloat(const void* s, float* l, float* r, int32_t n, float gl, float gr)
+{
+    return splitFloatToFloat<FloatSwappedFormat>(s, l, r, n, gl, gr);
+}
+bool splitStereoFloatToDouble(const void* s, double* l, double* r, int32_t n, float gl, float gr)
+{
+    return splitFloatToDouble<FloatFormat>(s, l, r, n, gl, gr);
+}
+bool splitStereoFloatSwappedToDouble(const void* s, double* l, double* r, int32_t n, float gl, float gr)
+{
+    return splitFloatToDouble<FloatSwappedFormat>(s, l, r, n, gl, gr);
+}
+
+// Peaks: max |s| / 128 (Int8), / 128 - 1/128 (UInt8), / 32768 (16 bits), / 2^31 (24 bits).
+float convertFloatToInt8(const float* s, void* d, int32_t n, float g)
+{
+    return n <= 0 ? -1.0f : writeIntPeak<Int8Format>(s, d, n, g, 128.0f);
+}
+float convertDoubleToInt8(const double* s, void* d, int32_t n, float g)
+{
+    return n <= 0 ? -1.0f : writeIntPeak<Int8Format>(s, d, n, g, 128.0f);
+}
+float convertFloatToUInt8(const float* s, void* d, int32_t n, float g)
+{
+    return n <= 0 ? -1.0f / 128.0f : writeIntPeak<UInt8Format>(s, d, n, g, 128.0f) - 1.0f / 128.0f;
+}
+float convertDoubleToUInt8(const double* s, void* d, int32_t n, float g)
+{
+    return n <= 0 ? -1.0f / 128.0f : writeIntPeak<UInt8Format>(s, d, n, g, 128.0f) - 1.0f / 128.0f;
+}
+
+#define ORV_WRITERS_CLEAR(Fmt, Name, divisor, empty) \
+    float convertFloatTo##Name(float* s, void* d, int32_t n, bool c, float g) \
+    { \
+        return writeIntClearing<Fmt>(s, d, n, c, g, divisor, empty); \
+    } \
+    float convertDoubleTo##Name(double* s, void* d, int32_t n, bool c, float g) \
+    { \
+        return writeIntClearing<Fmt>(s, d, n, c, g, divisor, empty); \
+    }
+ORV_WRITERS_CLEAR(Int16Format, Int16, 32768.0f, -1.0f)
+ORV_WRITERS_CLEAR(Int16SwappedFormat, Int16Swapped, 32768.0f, -1.0f)
+ORV_WRITERS_CLEAR(Int24Format, Int24, kTwoTo31, -1.0f / 256.0f)
+ORV_WRITERS_CLEAR(Int24SwappedFormat, Int24Swapped, kTwoTo31, -1.0f / 256.0f)
+#undef ORV_WRITERS_CLEAR
+
+float convertFloatToInt32(float* s, void* d, int32_t n, bool c, int32_t shift, float g)
+{
+    return writeInt32<Int32Format>(s, d, n, c, shift, g);
+}
+float convertDoubleToInt32(double* s, void* d, int32_t n, bool c, int32_t shift, float g)
+{
+    return writeInt32<Int32Format>(s, d, n, c, shift, g);
+}
+float convertFloatToInt32Swapped(float* s, void* d, int32_t n, bool c, int32_t shift, float g)
+{
+    return writeInt32<Int32SwappedFormat>(s, d, n, c, shift, g);
+}
+float convertDoubleToInt32Swapped(double* s, void* d, int32_t n, bool c, int32_t shift, float g)
+{
+    return writeInt32<Int32SwappedFormat>(s, d, n, c, shift, g);
+}
+
+float convertFloatToFloatSwapped(const float* s, void* d, int32_t n, float g)
+{
+    return writeFloat<FloatSwappedFormat>(s, d, n, g);
+}
+float convertDoubleToFloatSwapped(const double* s, void* d, int32_t n, float g)
+{
+    return writeFloat<FloatSwappedFormat>(s, d, n, g);
+}
+float convertFloatToFloatWithPeak(const float* s, void* d, int32_t n, float g)
+{
+    return writeFloat<FloatFormat>(s, d, n, g);
+}
+float convertDoubleToFloat(const double* s, void* d, int32_t n, float g)
+{
+    return writeFloat<FloatFormat>(s, d, n, g);
+}
+float convertFloatToFloatClipped(float* s, void* d, int32_t n, bool c, float g)
+{
+    return writeFloatClipped<FloatFormat>(s, d, n, c, g);
+}
+float convertDoubleToFloatClipped(double* s, void* d, int32_t n, bool c, float g)
+{
+    return writeFloatClipped<FloatFormat>(s, d, n, c, g);
+}
+float convertFloatToFloatSwappedClipped(float* s, void* d, int32_t n, bool c, float g)
+{
+    return writeFloatClipped<FloatSwappedFormat>(s, d, n, c, g);
+}
+float convertDoubleToFloatSwappedClipped(double* s, void* d, int32_t n, bool c, float g)
+{
+    return writeFloatClipped<FloatSwappedFormat>(s, d, n, c, g);
+}
+
+#define ORV_INTERLEAVERS(Fmt, Name, how) \
+    bool interleaveStereoFloatTo##Name(const float* l, const float* r, void* d, int32_t n, float gl, float gr) \
+    { \
+        return how<Fmt>(l, r, d, n, gl, gr); \
+    } \
+    bool interleaveStereoDoubleTo##Name(const double* l, const double* r, void* d, int32_t n, float gl, float gr) \
+    { \
+        return how<Fmt>(l, r, d, n, gl, gr); \
+    }
+ORV_INTERLEAVERS(Int8Format, Int8, interleaveInt)
+ORV_INTERLEAVERS(UInt8Format, UInt8, interleaveInt)
+ORV_INTERLEAVERS(Int16Format, Int16, interleaveInt)
+ORV_INTERLEAVERS(Int16SwappedFormat, Int16Swapped, interleaveInt)
+ORV_INTERLEAVERS(Int24Format, Int24, interleaveInt)
+ORV_INTERLEAVERS(Int24SwappedFormat, Int24Swapped, interleaveInt)
+ORV_INTERLEAVERS(FloatFormat, Float, interleaveFloat)
+ORV_INTERLEAVERS(FloatSwappedFormat, FloatSwapped, interleaveFloat)
+#undef ORV_INTERLEAVERS
+
+float mixMonoFloatToFloat(const float* l, const float* r, void* d, int32_t n, float gl, float gr)
+{
+    return mixMono<FloatFormat>(l, r, d, n, gl, gr);
+}
+float mixMonoDoubleToFloat(const double* l, const double* r, void* d, int32_t n, float gl, float gr)
+{
+    return mixMono<FloatFormat>(l, r, d, n, gl, gr);
+}
+float mixMonoFloatToFloatSwapped(const float* l, const float* r, void* d, int32_t n, float gl, float gr)
+{
+    return mixMono<FloatSwappedFormat>(l, r, d, n, gl, gr);
+}
+float mixMonoDoubleToFloatSwapped(const double* l, const double* r, void* d, int32_t n, float gl, float gr)
+{
+    return mixMono<FloatSwappedFormat>(l, r, d, n, gl, gr);
+}
+
+#define ORV_DUAL_FLOAT(Fmt, Name) \
+    float mixDualMonoFloatTo##Name(const float* l, const float* r, void* a, void* b, int32_t n, float gl, float gr) \
+    { \
+        return mixDualFloat<Fmt>(l, r, a, b, n, gl, gr); \
+    } \
+    float mixDualMonoDoubleTo##Name(const double* l, const double* r, void* a, void* b, int32_t n, float gl, \
+                                    float gr) \
+    { \
+        return mixDualFloat<Fmt>(l, r, a, b, n, gl, gr); \
+    }
+ORV_DUAL_FLOAT(FloatFormat, Float)
+ORV_DUAL_FLOAT(FloatSwappedFormat, FloatSwapped)
+#undef ORV_DUAL_FLOAT
+
+#define ORV_DUAL_INT(Fmt, Name, divisor, empty, offset) \
+    float mixDualMonoFloatTo##Name(const float* l, const float* r, void* a, void* b, int32_t n, float gl, float gr) \
+    { \
+        return n <= 0 ? (empty) : mixDualInt<Fmt>(l, r, a, b, n, gl, gr, divisor, empty) - (offset); \
+    } \
+    float mixDualMonoDoubleTo##Name(const double* l, const double* r, void* a, void* b, int32_t n, float gl, \
+                                    float gr) \
+    { \
+        return n <= 0 ? (empty) : mixDualInt<Fmt>(l, r, a, b, n, gl, gr, divisor, empty) - (offset); \
+    }
+ORV_DUAL_INT(Int8Format, Int8, 128.0f, -1.0f, 0.0f)
+ORV_DUAL_INT(UInt8Format, UInt8, 128.0f, -1.0f / 128.0f, 1.0f / 128.0f)
+ORV_DUAL_INT(Int16Format, Int16, 32768.0f, -1.0f, 0.0f)
+ORV_DUAL_INT(Int16SwappedFormat, Int16Swapped, 32768.0f, -1.0f, 0.0f)
+ORV_DUAL_INT(Int24Format, Int24, kTwoTo31, -1.0f / 256.0f, 0.0f)
+ORV_DUAL_INT(Int24SwappedFormat, Int24Swapped, kTwoTo31, -1.0f / 256.0f, 0.0f)
+ORV_DUAL_INT(Int32Format, Int32, kTwoTo31, -1.0f, 0.0f)
+ORV_DUAL_INT(Int32SwappedFormat, Int32Swapped, kTwoTo31, -1.0f, 0.0f)
+#undef ORV_DUAL_INT
+
+} // namespace Morvellan::Kernels::KERNEL_NS

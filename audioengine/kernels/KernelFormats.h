@@ -1,0 +1,257 @@
+// Stored sample formats and the per-sample arithmetic shared by the kernel sources. Included only by
+// sources compiled once per build: everything here lives in the build's own namespace, so no inline
+// function compiled for one instruction set can be merged into another build at link time.
+#pragma once
+
+#ifndef KERNEL_NS
+#error "compiled only as part of a kernel build"
+#endif
+
+#include <cstdint>
+
+namespace Morvellan::Kernels::KERNEL_NS::detail {
+
+using Byte = uint8_t;
+
+template <class T>
+inline T loadAs(const Byte* p)
+{
+    T value;
+    __builtin_memcpy(&value, p, sizeof value);
+    return value;
+}
+
+template <class T>
+inline void storeAs(Byte* p, T value)
+{
+    __builtin_memcpy(p, &value, sizeof value);
+}
+
+inline uint32_t bitsOf(float value) { return __builtin_bit_cast(uint32_t, value); }
+inline uint64_t bitsOf(double value) { return __builtin_bit_cast(uint64_t, value); }
+inline float floatOf(uint32_t bits) { return __builtin_bit_cast(float, bits); }
+inline double doubleOf(uint64_t bits) { return __builtin_bit_cast(double, bits); }
+
+// |x| as its bit pattern: for values that are not NaN the patterns order like the magnitudes, so the
+// peak becomes an integer maximum, exact and free of NaN rules in every build.
+inline uint32_t magnitudeBits(float value) { return bitsOf(value) & 0x7FFFFFFFu; }
+inline uint64_t magnitudeBits(double value) { return bitsOf(value) & 0x7FFFFFFFFFFFFFFFull; }
+inline float magnitudeOf(uint32_t bits) { return floatOf(bits); }
+inline double magnitudeOf(uint64_t bits) { return doubleOf(bits); }
+template <class T>
+using MagnitudeBits = decltype(magnitudeBits(T()));
+
+template <class T>
+inline T maxOf(T a, T b)
+{
+    return a > b ? a : b;
+}
+
+// Largest and smallest sample of a block, in registers of 256 bits (two halves in the 128-bit builds).
+// The maximum is exact whatever the order of comparison, so every build gives the same values.
+template <class T>
+struct Extremes
+{
+    T lowest;
+    T highest;
+};
+
+template <class T>
+inline Extremes<T> extremesOf(const T* values, int32_t count)
+{
+    constexpr int32_t kLanes = 32 / static_cast<int32_t>(sizeof(T));
+    typedef T Vector __attribute__((vector_size(32)));
+    int32_t i = 0;
+    Extremes<T> result{values[0], values[0]};
+    if (count >= kLanes)
+    {
+        Vector low;
+        __builtin_memcpy(&low, values, sizeof low);
+        Vector high = low;
+        for (i = kLanes; i + kLanes <= count; i += kLanes)
+        {
+            Vector v;
+            __builtin_memcpy(&v, values + i, sizeof v);
+            high = v > high ? v : high;
+            low = v < low ? v : low;
+        }
+        for (int32_t k = 0; k < kLanes; ++k)
+        {
+            result.highest = high[k] > result.highest ? high[k] : result.highest;
+            result.lowest = low[k] < result.lowest ? low[k] : result.lowest;
+        }
+    }
+    for (; i < count; ++i)
+    {
+        result.highest = values[i] > result.highest ? values[i] : result.highest;
+        result.lowest = values[i] < result.lowest ? values[i] : result.lowest;
+    }
+    return result;
+}
+
+// Rounding is monotonic and symmetric, so the largest |scale x x| of a block is |scale| x max |x|, and
+// for x x scale + offset the largest magnitude lies at one of the two extreme samples. The writers take
+// their peak from the extremes instead of carrying a maximum through the conversion loop.
+template <class T, class Product>
+inline auto peakOf(const T* values, int32_t count, Product product)
+{
+    const Extremes<T> extremes = extremesOf(values, count);
+    const auto a = product(extremes.highest);
+    const auto b = product(extremes.lowest);
+    const auto magnitudeA = a < 0 ? -a : a;
+    const auto magnitudeB = b < 0 ? -b : b;
+    return magnitudeA > magnitudeB ? magnitudeA : magnitudeB;
+}
+
+struct Int8Format
+{
+    static constexpr int kBytes = 1;
+    static constexpr int kBits = 8;
+    static int32_t read(const Byte* p) { return static_cast<int8_t>(p[0]); }
+    static void write(Byte* p, int32_t value) { p[0] = static_cast<Byte>(value); }
+};
+
+// Offset binary: the stored byte is the value plus 128.
+struct UInt8Format
+{
+    static constexpr int kBytes = 1;
+    static constexpr int kBits = 8;
+    static int32_t read(const Byte* p) { return static_cast<int32_t>(p[0]) - 128; }
+    static void write(Byte* p, int32_t value) { p[0] = static_cast<Byte>(value); }
+};
+
+struct Int16Format
+{
+    static constexpr int kBytes = 2;
+    static constexpr int kBits = 16;
+    static int32_t read(const Byte* p) { return loadAs<int16_t>(p); }
+    static void write(Byte* p, int32_t value) { storeAs<uint16_t>(p, static_cast<uint16_t>(value)); }
+};
+
+struct Int16SwappedFormat
+{
+    static constexpr int kBytes = 2;
+    static constexpr int kBits = 16;
+    static int32_t read(const Byte* p) { return static_cast<int16_t>(__builtin_bswap16(loadAs<uint16_t>(p))); }
+    static void write(Byte* p, int32_t value)
+    {
+        storeAs<uint16_t>(p, __builtin_bswap16(static_cast<uint16_t>(value)));
+    }
+};
+
+// Packed: exactly three bytes per sample are read and written, never a fourth.
+struct Int24Format
+{
+    static constexpr int kBytes = 3;
+    static constexpr int kBits = 24;
+    static int32_t read(const Byte* p)
+    {
+        const uint32_t top = (uint32_t(p[0]) << 8) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 24);
+        return static_cast<int32_t>(top) >> 8;
+    }
+    static void write(Byte* p, int32_t value)
+    {
+        p[0] = static_cast<Byte>(value);
+        p[1] = static_cast<Byte>(value >> 8);
+        p[2] = static_cast<Byte>(value >> 16);
+    }
+};
+
+struct Int24SwappedFormat
+{
+    static constexpr int kBytes = 3;
+    static constexpr int kBits = 24;
+    static int32_t read(const Byte* p)
+    {
+        const uint32_t top = (uint32_t(p[2]) << 8) | (uint32_t(p[1]) << 16) | (uint32_t(p[0]) << 24);
+        return static_cast<int32_t>(top) >> 8;
+    }
+    static void write(Byte* p, int32_t value)
+    {
+        p[0] = static_cast<Byte>(value >> 16);
+        p[1] = static_cast<Byte>(value >> 8);
+        p[2] = static_cast<Byte>(value);
+    }
+};
+
+struct Int32Format
+{
+    static constexpr int kBytes = 4;
+    static constexpr int kBits = 32;
+    static int32_t read(const Byte* p) { return loadAs<int32_t>(p); }
+    static void write(Byte* p, int32_t value) { storeAs<int32_t>(p, value); }
+};
+
+struct Int32SwappedFormat
+{
+    static constexpr int kBytes = 4;
+    static constexpr int kBits = 32;
+    static int32_t read(const Byte* p) { return static_cast<int32_t>(__builtin_bswap32(loadAs<uint32_t>(p))); }
+    static void write(Byte* p, int32_t value) { storeAs<uint32_t>(p, __builtin_bswap32(static_cast<uint32_t>(value))); }
+};
+
+struct FloatFormat
+{
+    static float read(const Byte* p) { return loadAs<float>(p); }
+    static void write(Byte* p, float value) { storeAs<float>(p, value); }
+};
+
+struct FloatSwappedFormat
+{
+    static float read(const Byte* p) { return floatOf(__builtin_bswap32(loadAs<uint32_t>(p))); }
+    static void write(Byte* p, float value) { storeAs<uint32_t>(p, __builtin_bswap32(bitsOf(value))); }
+};
+
+// 2^-(bits - 1) and 2^(bits - 1) of a format, as floats.
+template <class F>
+constexpr float kScaleDown = 1.0f / static_cast<float>(1ull << (F::kBits - 1));
+template <class F>
+constexpr float kScaleUp = static_cast<float>(1ull << (F::kBits - 1));
+
+// The clamping of an integer writer. The upper and lower tests come first and a NaN sample writes 0;
+// only a value already known to lie in range reaches the conversion, which truncates.
+template <class T>
+struct IntRange
+{
+    T upper;         // s >= upper writes upperValue
+    T lower;         // s < lower writes lowerValue
+    int32_t upperValue;
+    int32_t lowerValue;
+};
+
+// Rounded half away from zero: the +-0.5 is added in the precision of s, then truncated.
+template <class T>
+inline int32_t roundToRange(T s, const IntRange<T>& range)
+{
+    const bool over = s >= range.upper;
+    const bool under = s < range.lower;
+    const bool invalid = over | under | !(s == s);
+    T rounded = s >= T(0) ? s + T(0.5) : s - T(0.5);
+    rounded = invalid ? T(0) : rounded;
+    int32_t value = static_cast<int32_t>(rounded);
+    value = over ? range.upperValue : value;
+    value = under ? range.lowerValue : value;
+    return value;
+}
+
+template <class T>
+inline int32_t truncateToRange(T s, const IntRange<T>& range)
+{
+    const bool over = s >= range.upper;
+    const bool under = s < range.lower;
+    const bool invalid = over | under | !(s == s);
+    int32_t value = static_cast<int32_t>(invalid ? T(0) : s);
+    value = over ? range.upperValue : value;
+    value = under ? range.lowerValue : value;
+    return value;
+}
+
+// Clipped float writers: NaN writes 0, which lies in the permitted range.
+inline float clipToUnit(float s)
+{
+    float value = s > 1.0f ? 1.0f : s;
+    value = s < -1.0f ? -1.0f : value;
+    return s == s ? value : 0.0f;
+}
+
+} // namespace Morvellan::Kernels::KERNEL_NS::detail
