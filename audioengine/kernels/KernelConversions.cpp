@@ -175,13 +175,13 @@ IntTarget<S> targetOf(float gain)
     target.scale = static_cast<S>(gain * kScaleUp<F>);
     target.offset = S(0);
     constexpr int32_t top = static_cast<int32_t>((1ll << (F::kBits - 1)) - 1);
-    target.range = {S(top), S(-top - 1), top, -top - 1};
+    target.range = {S(top), S(-top - 1), top, -top - 1, 0};
     target.quantize = F::kBits == 8 ? Quantize::kTruncate : Quantize::kRound;
     if constexpr (std::is_same_v<F, UInt8Format>)
     {
         // UInt8: the signal is scaled and 128 added afterwards, so silence stays 128 for every gain.
         target.offset = S(128);
-        target.range = {S(255), S(0), 255, 0};
+        target.range = {S(255), S(0), 255, 0, 128};
     }
     return target;
 }
@@ -198,7 +198,7 @@ IntTarget<S> int32TargetOf(float gain, int32_t shift)
     // For float sources D - 1 is formed in float (2^31 itself when the shift is small).
     const S upper = sizeof(S) == 4 ? static_cast<S>(fullScale - 1.0f) : static_cast<S>(fullScale) - S(1);
     target.range = {upper, -static_cast<S>(fullScale), static_cast<int32_t>(0x7FFFFFFFu >> bits),
-                    static_cast<int32_t>(INT32_MIN) >> bits};
+                    static_cast<int32_t>(INT32_MIN) >> bits, 0};
     target.quantize = Quantize::kRound;
     return target;
 }

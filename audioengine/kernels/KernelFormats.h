@@ -208,8 +208,9 @@ constexpr float kScaleDown = 1.0f / static_cast<float>(1ull << (F::kBits - 1));
 template <class F>
 constexpr float kScaleUp = static_cast<float>(1ull << (F::kBits - 1));
 
-// The clamping of an integer writer. The upper and lower tests come first and a NaN sample writes 0;
-// only a value already known to lie in range reaches the conversion, which truncates.
+// The clamping of an integer writer. The upper and lower tests come first and a NaN sample writes the
+// format's silence (a plain conversion would give the most negative integer, a full-scale click); only a
+// value already known to lie in range reaches the conversion, which truncates.
 template <class T>
 struct IntRange
 {
@@ -217,6 +218,7 @@ struct IntRange
     T lower;         // s < lower writes lowerValue
     int32_t upperValue;
     int32_t lowerValue;
+    int32_t nanValue; // 0, or 128 for offset binary
 };
 
 // Rounded half away from zero: the +-0.5 is added in the precision of s, then truncated.
@@ -225,12 +227,13 @@ inline int32_t roundToRange(T s, const IntRange<T>& range)
 {
     const bool over = s >= range.upper;
     const bool under = s < range.lower;
-    const bool invalid = over | under | !(s == s);
+    const bool nan = !(s == s);
     T rounded = s >= T(0) ? s + T(0.5) : s - T(0.5);
-    rounded = invalid ? T(0) : rounded;
+    rounded = (over | under | nan) ? T(0) : rounded;
     int32_t value = static_cast<int32_t>(rounded);
     value = over ? range.upperValue : value;
     value = under ? range.lowerValue : value;
+    value = nan ? range.nanValue : value;
     return value;
 }
 
@@ -239,10 +242,11 @@ inline int32_t truncateToRange(T s, const IntRange<T>& range)
 {
     const bool over = s >= range.upper;
     const bool under = s < range.lower;
-    const bool invalid = over | under | !(s == s);
-    int32_t value = static_cast<int32_t>(invalid ? T(0) : s);
+    const bool nan = !(s == s);
+    int32_t value = static_cast<int32_t>((over | under | nan) ? T(0) : s);
     value = over ? range.upperValue : value;
     value = under ? range.lowerValue : value;
+    value = nan ? range.nanValue : value;
     return value;
 }
 
