@@ -140,32 +140,32 @@ bool splitFloatToDouble(const void* source, double* left, double* right, int32_t
 
 // ---- writing ---------------------------------------------------------------------------------------
 
-// How a writer of an integer format turns a scaled sample into its integer.
-enum class Quantize
-{
-    kRound,   // 16, 24 and 32 bits: half away from zero
-    kTruncate // 8 bits
-};
-
 template <class S>
 struct IntTarget
 {
     S scale;  // gain x 2^(bits - 1), formed as a float and widened for double sources
     S offset; // 128 for UInt8, else 0
     IntRange<S> range;
-    Quantize quantize;
 };
 
-template <class S>
-inline S scaled(S x, const IntTarget<S>& target)
+// s = k x x, and for offset binary + 128.
+template <class F, class S>
+inline S scaledSample(S x, S scale, S offset)
 {
-    return x * target.scale + target.offset;
+    if constexpr (std::is_same_v<F, UInt8Format>)
+        return x * scale + offset;
+    else
+        return x * scale;
 }
 
-template <class S>
-inline int32_t quantized(S s, const IntTarget<S>& target)
+// 8-bit formats truncate, the wider ones round.
+template <class F, class S>
+inline int32_t quantized(S s, const IntRange<S>& range)
 {
-    return target.quantize == Quantize::kRound ? roundToRange(s, target.range) : truncateToRange(s, target.range);
+    if constexpr (F::kBits == 32)
+        return clampRound32(s, range);
+    else
+        return clampRound<S, F::kBits != 8, std::is_same_v<F, UInt8Format>>(s, range.upper, range.lower);
 }
 
 template <class F, class S>
@@ -176,7 +176,6 @@ IntTarget<S> targetOf(float gain)
     target.offset = S(0);
     constexpr int32_t top = static_cast<int32_t>((1ll << (F::kBits - 1)) - 1);
     target.range = {S(top), S(-top - 1), top, -top - 1, 0};
-    target.quantize = F::kBits == 8 ? Quantize::kTruncate : Quantize::kRound;
     if constexpr (std::is_same_v<F, UInt8Format>)
     {
         // UInt8: the signal is scaled and 128 added afterwards, so silence stays 128 for every gain.
@@ -199,7 +198,6 @@ IntTarget<S> int32TargetOf(float gain, int32_t shift)
     const S upper = sizeof(S) == 4 ? static_cast<S>(fullScale - 1.0f) : static_cast<S>(fullScale) - S(1);
     target.range = {upper, -static_cast<S>(fullScale), static_cast<int32_t>(0x7FFFFFFFu >> bits),
                     static_cast<int32_t>(INT32_MIN) >> bits, 0};
-    target.quantize = Quantize::kRound;
     return target;
 }
 
@@ -211,14 +209,19 @@ void clearBlock(S* source, int32_t count)
 }
 
 // The same-layout integer writers; the peak is max |s| before clamping, in the precision of s.
+// The target is copied into locals first: byte stores may alias anything in memory, and a target read
+// through a reference would be reloaded for every sample, which keeps the loop scalar.
 template <class F, class S>
 S writeInt(const S* source, void* destination, int32_t count, const IntTarget<S>& target)
 {
+    const S scale = target.scale;
+    const S offset = target.offset;
+    const IntRange<S> range = target.range;
     // The peak is taken before writing, so an in-place conversion still sees the samples it reads.
-    const S peak = peakOf(source, count, [&](S x) { return scaled(x, target); });
+    const S peak = peakOf(source, count, [&](S x) { return scaledSample<F>(x, scale, offset); });
     Byte* dst = static_cast<Byte*>(destination);
     for (int32_t i = 0; i < count; ++i)
-        F::write(dst + i * F::kBytes, quantized(scaled(source[i], target), target));
+        F::write(dst + i * F::kBytes, quantized<F>(scaledSample<F>(source[i], scale, offset), range));
     return peak;
 }
 
@@ -291,10 +294,14 @@ bool interleaveInt(const S* left, const S* right, void* destination, int32_t fra
     Byte* dst = static_cast<Byte*>(destination);
     const IntTarget<S> leftTarget = targetOf<F, S>(leftGain);
     const IntTarget<S> rightTarget = targetOf<F, S>(rightGain);
+    const S leftScale = leftTarget.scale;
+    const S rightScale = rightTarget.scale;
+    const S offset = leftTarget.offset;
+    const IntRange<S> range = leftTarget.range;
     for (int32_t f = 0; f < frames; ++f)
     {
-        F::write(dst + (2 * f) * F::kBytes, quantized(scaled(left[f], leftTarget), leftTarget));
-        F::write(dst + (2 * f + 1) * F::kBytes, quantized(scaled(right[f], rightTarget), rightTarget));
+        F::write(dst + (2 * f) * F::kBytes, quantized<F>(scaledSample<F>(left[f], leftScale, offset), range));
+        F::write(dst + (2 * f + 1) * F::kBytes, quantized<F>(scaledSample<F>(right[f], rightScale, offset), range));
     }
     return true;
 }
@@ -364,16 +371,19 @@ float mixDualInt(const S* left, const S* right, void* first, void* second, int32
         return emptyPeak;
     Byte* one = static_cast<Byte*>(first);
     Byte* two = static_cast<Byte*>(second);
-    IntTarget<S> target = F::kBits == 32 ? int32TargetOf<S>(1.0f, 0) : targetOf<F, S>(1.0f);
+    const IntTarget<S> target = F::kBits == 32 ? int32TargetOf<S>(1.0f, 0) : targetOf<F, S>(1.0f);
+    const S scale = target.scale;
+    const S offset = target.offset;
+    const IntRange<S> range = target.range;
     const S gl = leftGain;
     const S gr = rightGain;
     MagnitudeBits<S> peak = 0;
     for (int32_t f = 0; f < frames; ++f)
     {
         const S m = gl * left[f] + gr * right[f];
-        const S s = scaled(m, target);
+        const S s = scaledSample<F>(m, scale, offset);
         peak = maxOf(peak, magnitudeBits(s));
-        const int32_t value = quantized(s, target);
+        const int32_t value = quantized<F>(s, range);
         F::write(one + f * F::kBytes, value);
         F::write(two + f * F::kBytes, value);
     }

@@ -41,14 +41,30 @@ inline double magnitudeOf(uint64_t bits) { return doubleOf(bits); }
 template <class T>
 using MagnitudeBits = decltype(magnitudeBits(T()));
 
+// Minimum and maximum of two values that are not NaN (the callers test NaN on the bit pattern).
+inline float lowerOf(float a, float b) { return __builtin_fminf(a, b); }
+inline double lowerOf(double a, double b) { return __builtin_fmin(a, b); }
+inline float higherOf(float a, float b) { return __builtin_fmaxf(a, b); }
+inline double higherOf(double a, double b) { return __builtin_fmax(a, b); }
+
+// +-0.5 with the sign of t, in t's own precision.
+inline float halfWithSignOf(float t) { return __builtin_copysignf(0.5f, t); }
+inline double halfWithSignOf(double t) { return __builtin_copysign(0.5, t); }
+
 template <class T>
 inline T maxOf(T a, T b)
 {
     return a > b ? a : b;
 }
 
-// Largest and smallest sample of a block, in registers of 256 bits (two halves in the 128-bit builds).
-// The maximum is exact whatever the order of comparison, so every build gives the same values.
+// Largest and smallest sample of a block, a register of lanes at a time. The maximum is exact whatever
+// the order of comparison, so the builds agree although their registers differ in width.
+#ifdef __AVX__
+constexpr int32_t kVectorBytes = 32;
+#else
+constexpr int32_t kVectorBytes = 16;
+#endif
+
 template <class T>
 struct Extremes
 {
@@ -59,26 +75,38 @@ struct Extremes
 template <class T>
 inline Extremes<T> extremesOf(const T* values, int32_t count)
 {
-    constexpr int32_t kLanes = 32 / static_cast<int32_t>(sizeof(T));
-    typedef T Vector __attribute__((vector_size(32)));
+    // Four independent accumulators: one chain of comparisons would wait on its own latency every step.
+    constexpr int32_t kLanes = kVectorBytes / static_cast<int32_t>(sizeof(T));
+    constexpr int32_t kChains = 4;
+    typedef T Vector __attribute__((vector_size(kVectorBytes)));
     int32_t i = 0;
     Extremes<T> result{values[0], values[0]};
-    if (count >= kLanes)
+    if (count >= kLanes * kChains)
     {
-        Vector low;
-        __builtin_memcpy(&low, values, sizeof low);
-        Vector high = low;
-        for (i = kLanes; i + kLanes <= count; i += kLanes)
+        Vector low[kChains];
+        Vector high[kChains];
+        for (int32_t c = 0; c < kChains; ++c)
         {
-            Vector v;
-            __builtin_memcpy(&v, values + i, sizeof v);
-            high = v > high ? v : high;
-            low = v < low ? v : low;
+            __builtin_memcpy(&low[c], values + c * kLanes, sizeof(Vector));
+            high[c] = low[c];
         }
-        for (int32_t k = 0; k < kLanes; ++k)
+        for (i = kLanes * kChains; i + kLanes * kChains <= count; i += kLanes * kChains)
         {
-            result.highest = high[k] > result.highest ? high[k] : result.highest;
-            result.lowest = low[k] < result.lowest ? low[k] : result.lowest;
+            for (int32_t c = 0; c < kChains; ++c)
+            {
+                Vector v;
+                __builtin_memcpy(&v, values + i + c * kLanes, sizeof v);
+                high[c] = v > high[c] ? v : high[c];
+                low[c] = v < low[c] ? v : low[c];
+            }
+        }
+        for (int32_t c = 0; c < kChains; ++c)
+        {
+            for (int32_t k = 0; k < kLanes; ++k)
+            {
+                result.highest = high[c][k] > result.highest ? high[c][k] : result.highest;
+                result.lowest = low[c][k] < result.lowest ? low[c][k] : result.lowest;
+            }
         }
     }
     for (; i < count; ++i)
@@ -208,54 +236,62 @@ constexpr float kScaleDown = 1.0f / static_cast<float>(1ull << (F::kBits - 1));
 template <class F>
 constexpr float kScaleUp = static_cast<float>(1ull << (F::kBits - 1));
 
-// The clamping of an integer writer. The upper and lower tests come first and a NaN sample writes the
-// format's silence (a plain conversion would give the most negative integer, a full-scale click); only a
-// value already known to lie in range reaches the conversion, which truncates.
+// The clamping of an integer writer: s >= upper writes upperValue, s < lower writes lowerValue, values in
+// between are rounded half away from zero (8 bits: truncated), and a NaN sample writes the format's silence
+// (a plain conversion would give the most negative integer, a full-scale click).
 template <class T>
 struct IntRange
 {
-    T upper;         // s >= upper writes upperValue
-    T lower;         // s < lower writes lowerValue
+    T upper;
+    T lower;
     int32_t upperValue;
     int32_t lowerValue;
     int32_t nanValue; // 0, or 128 for offset binary
 };
 
-// Rounded half away from zero: the +-0.5 is added in the precision of s, then truncated.
-template <class T>
-inline int32_t roundToRange(T s, const IntRange<T>& range)
+// NaN test on the bit pattern: the conversion sources are compiled without NaN semantics (so that clamps
+// become single min and max instructions), and only an integer test still sees a NaN there.
+inline bool isNaN(float value) { return (bitsOf(value) & 0x7FFFFFFFu) > 0x7F800000u; }
+inline bool isNaN(double value) { return (bitsOf(value) & 0x7FFFFFFFFFFFFFFFull) > 0x7FF0000000000000ull; }
+
+// For limits that are exact integers of T with room for the half (8, 16 and 24 bits), clamping first and
+// rounding after gives the same integers as testing first, with fewer operations; the value reaching the
+// conversion always lies in range, so it truncates as the rule says.
+template <class T, bool Rounds, bool OffsetBinary>
+inline int32_t clampRound(T s, T upper, T lower)
 {
-    const bool over = s >= range.upper;
-    const bool under = s < range.lower;
-    const bool nan = !(s == s);
-    T rounded = s >= T(0) ? s + T(0.5) : s - T(0.5);
-    rounded = (over | under | nan) ? T(0) : rounded;
-    int32_t value = static_cast<int32_t>(rounded);
-    value = over ? range.upperValue : value;
-    value = under ? range.lowerValue : value;
-    value = nan ? range.nanValue : value;
+    const bool nan = isNaN(s);
+    T t = higherOf(lowerOf(s, upper), lower);
+    if constexpr (Rounds)
+        t = t + halfWithSignOf(t);
+    t = nan ? T(0) : t;
+    const int32_t value = static_cast<int32_t>(t);
+    if constexpr (OffsetBinary)
+        return nan ? 128 : value;
     return value;
 }
 
+// 32 bits: the float limit 2^31 itself does not fit, so the conversion sees the value clamped below it and
+// the upper test selects the largest integer afterwards; -D - 0.5 still truncates to -D.
 template <class T>
-inline int32_t truncateToRange(T s, const IntRange<T>& range)
+inline int32_t clampRound32(T s, const IntRange<T>& range)
 {
-    const bool over = s >= range.upper;
-    const bool under = s < range.lower;
-    const bool nan = !(s == s);
-    int32_t value = static_cast<int32_t>((over | under | nan) ? T(0) : s);
-    value = over ? range.upperValue : value;
-    value = under ? range.lowerValue : value;
-    value = nan ? range.nanValue : value;
-    return value;
+    constexpr T kBelowTop = sizeof(T) == 4 ? T(2147483520.0f) : T(2147483647.0);
+    const bool nan = isNaN(s);
+    const T top = range.upper < kBelowTop ? range.upper : kBelowTop;
+    T t = higherOf(lowerOf(s, top), range.lower);
+    t = t + halfWithSignOf(t);
+    t = nan ? T(0) : t;
+    const int32_t value = static_cast<int32_t>(t);
+    return (s >= range.upper && !nan) ? range.upperValue : value;
 }
 
 // Clipped float writers: NaN writes 0, which lies in the permitted range.
 inline float clipToUnit(float s)
 {
-    float value = s > 1.0f ? 1.0f : s;
-    value = s < -1.0f ? -1.0f : value;
-    return s == s ? value : 0.0f;
+    float value = s < 1.0f ? s : 1.0f;
+    value = value > -1.0f ? value : -1.0f;
+    return isNaN(s) ? 0.0f : value;
 }
 
 } // namespace Morvellan::Kernels::KERNEL_NS::detail
