@@ -83,7 +83,8 @@ template <class T>
 std::vector<uint8_t> asBytes(const std::vector<T>& values)
 {
     std::vector<uint8_t> out(values.size() * sizeof(T));
-    std::memcpy(out.data(), values.data(), out.size());
+    if (!out.empty())
+        std::memcpy(out.data(), values.data(), out.size());
     return out;
 }
 

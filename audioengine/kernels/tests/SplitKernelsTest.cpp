@@ -1,10 +1,12 @@
 // The operators' split kernels: volume ramp, in place, volume curve and VU, in every build.
 #include "audioengine/kernels/SplitKernels.h"
+#include "audioengine/kernels/VuPeaks.h"
 #include "audioengine/kernels/tests/KernelTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 using namespace Morvellan::Kernels;
 using namespace Morvellan::Kernels::Testing;
@@ -292,4 +294,58 @@ TEST(SplitVu, DoubleInstance)
         build(2, 0, source + 1, main, list, gains, increments, 1, &vu);
         EXPECT_EQ(vu.load(), 0.3);
     }
+}
+
+TEST(SplitVu, ReadersTakeThePeakSinceTheLastRead)
+{
+    std::atomic<float> record[3] = {0.0f, 0.0f, 0.0f};
+    const float loud[4] = {0.1f, -0.9f, 0.2f, 0.0f};
+    const float quiet[4] = {0.1f, 0.05f, -0.2f, 0.0f};
+    float main[4];
+    splitVuFloat(4, 0, loud, main, nullptr, nullptr, nullptr, 0, &record[0]);
+    splitVuFloat(4, 0, quiet, main, nullptr, nullptr, nullptr, 0, &record[1]);
+    EXPECT_EQ(takeVuMaximum(record, 3), 0.9f);
+    EXPECT_EQ(takeVuMaximum(record, 3), 0.0f);
+    EXPECT_EQ(takeVuMaximum(record, 0), 0.0f);
+    splitVuFloat(4, 0, quiet, main, nullptr, nullptr, nullptr, 0, &record[2]);
+    EXPECT_EQ(takeVuPeak(record, 2), 0.2f);
+    EXPECT_EQ(record[2].load(), 0.0f);
+    splitVuFloat(4, 0, loud, main, nullptr, nullptr, nullptr, 0, &record[0]);
+    splitVuFloat(4, 0, quiet, main, nullptr, nullptr, nullptr, 0, &record[0]);
+    float peaks[3];
+    takeVuPeaks(record, 3, peaks);
+    EXPECT_EQ(peaks[0], 0.9f); // the quieter block did not lower the held peak
+    EXPECT_EQ(peaks[1], 0.0f);
+    EXPECT_EQ(record[0].load(), 0.0f);
+}
+
+// A reader taking peaks while the kernel raises them on another thread: a reset is never undone by a block
+// that started before it (the held peak of 1.0 is taken exactly once), and the last block's peak is kept.
+TEST(SplitVu, ConcurrentReadersLoseNoReset)
+{
+    std::atomic<float> vu{1.0f};
+    std::atomic<bool> done{false};
+    int takenFull = 0;
+    float lastTaken = 0.0f;
+    std::thread reader([&] {
+        while (!done.load())
+        {
+            const float peak = takeVuPeak(&vu, 0);
+            takenFull += peak == 1.0f;
+            lastTaken = peak > 0.0f ? peak : lastTaken;
+        }
+    });
+    std::vector<float> block(64, 0.0f);
+    std::vector<float> main(64);
+    for (int i = 1; i <= 20000; ++i)
+    {
+        block[i % 64] = 0.25f;
+        splitVuFloat(64, 0, block.data(), main.data(), nullptr, nullptr, nullptr, 0, &vu);
+    }
+    done = true;
+    reader.join();
+    if (vu.load() == 1.0f)
+        ++takenFull;
+    EXPECT_EQ(takenFull, 1);
+    EXPECT_TRUE(vu.load() >= 0.25f || lastTaken == 0.25f);
 }
