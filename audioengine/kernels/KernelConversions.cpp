@@ -209,6 +209,53 @@ void clearBlock(S* source, int32_t count)
 }
 
 // The same-layout integer writers; the peak is max |s| before clamping, in the precision of s.
+#ifdef __SSSE3__
+// Packed 24-bit stores in blocks of 16 samples: the rounded integers of a block are formed as one vector
+// computation, then three byte shuffles pack their low three bytes (in either byte order) into 48 bytes.
+// Only for buffers that do not overlap, where reading a block before writing it cannot change the result.
+// Byte k of a 48-byte group comes from byte 4 (k / 3) + k mod 3 of the 16 integers (2 - k mod 3 swapped);
+// each mask takes its 16 bytes from two neighbouring vectors of four integers.
+typedef uint8_t PackBytes __attribute__((vector_size(16)));
+constexpr PackBytes kPack24[3] = {{0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 16, 17, 18, 20}, {5, 6, 8, 9, 10, 12, 13, 14, 16, 17, 18, 20, 21, 22, 24, 25}, {10, 12, 13, 14, 16, 17, 18, 20, 21, 22, 24, 25, 26, 28, 29, 30}};
+constexpr PackBytes kPack24Swapped[3] = {{2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, 18, 17, 16, 22}, {5, 4, 10, 9, 8, 14, 13, 12, 18, 17, 16, 22, 21, 20, 26, 25}, {8, 14, 13, 12, 18, 17, 16, 22, 21, 20, 26, 25, 24, 30, 29, 28}};
+
+template <class F, class S>
+int32_t writeInt24Blocks(const S* source, Byte* destination, int32_t count, S scale, const IntRange<S>& limits)
+{
+    typedef PackBytes Bytes;
+    constexpr bool kSwapped = std::is_same_v<F, Int24SwappedFormat>;
+    constexpr Bytes kFirst = kSwapped ? kPack24Swapped[0] : kPack24[0];
+    constexpr Bytes kSecond = kSwapped ? kPack24Swapped[1] : kPack24[1];
+    constexpr Bytes kThird = kSwapped ? kPack24Swapped[2] : kPack24[2];
+    const Byte* sourceBytes = reinterpret_cast<const Byte*>(source);
+    const bool apart = sourceBytes + size_t(count) * sizeof(S) <= destination
+                       || destination + size_t(count) * 3 <= sourceBytes;
+    if (!apart)
+        return 0;
+    const IntRange<S> range = limits;
+    int32_t i = 0;
+    for (; i + 16 <= count; i += 16)
+    {
+        int32_t values[16];
+        for (int32_t k = 0; k < 16; ++k)
+            values[k] = quantized<F>(source[i + k] * scale, range);
+        Bytes a, b, c, d;
+        __builtin_memcpy(&a, values, 16);
+        __builtin_memcpy(&b, values + 4, 16);
+        __builtin_memcpy(&c, values + 8, 16);
+        __builtin_memcpy(&d, values + 12, 16);
+        const Bytes first = __builtin_shuffle(a, b, kFirst);
+        const Bytes second = __builtin_shuffle(b, c, kSecond);
+        const Bytes third = __builtin_shuffle(c, d, kThird);
+        Byte* out = destination + 3 * i;
+        __builtin_memcpy(out, &first, 16);
+        __builtin_memcpy(out + 16, &second, 16);
+        __builtin_memcpy(out + 32, &third, 16);
+    }
+    return i;
+}
+#endif
+
 // The target is copied into locals first: byte stores may alias anything in memory, and a target read
 // through a reference would be reloaded for every sample, which keeps the loop scalar.
 template <class F, class S>
@@ -220,7 +267,12 @@ S writeInt(const S* source, void* destination, int32_t count, const IntTarget<S>
     // The peak is taken before writing, so an in-place conversion still sees the samples it reads.
     const S peak = peakOf(source, count, [&](S x) { return scaledSample<F>(x, scale, offset); });
     Byte* dst = static_cast<Byte*>(destination);
-    for (int32_t i = 0; i < count; ++i)
+    int32_t i = 0;
+#ifdef __SSSE3__
+    if constexpr (F::kBits == 24)
+        i = writeInt24Blocks<F>(source, dst, count, scale, range);
+#endif
+    for (; i < count; ++i)
         F::write(dst + i * F::kBytes, quantized<F>(scaledSample<F>(source[i], scale, offset), range));
     return peak;
 }
