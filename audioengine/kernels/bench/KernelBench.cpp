@@ -156,6 +156,10 @@ int main(int argc, char** argv)
     const std::string filter = argc > 1 ? argv[1] : "";
     const uint32_t flags = static_cast<uint32_t>(getSimdFeatureWord()) & static_cast<uint32_t>(getSimdFeatureWord() >> 32);
     Buffers buffers(kSizes[3]);
+    // memcpy of the same number of bytes as a kernel reads and writes, half read and half written.
+    constexpr size_t kMostBytesPerSample = 40;
+    std::vector<uint8_t> copyFrom(kSizes[3] * kMostBytesPerSample / 2);
+    std::vector<uint8_t> copyTo(copyFrom.size());
     std::printf("%-28s %-8s %8s %10s %9s %9s %9s\n", "kernel", "build", "n", "ns/call", "x scalar", "/anchor",
                 "memcpy%");
     for (const Case& c : cases())
@@ -165,7 +169,8 @@ int main(int argc, char** argv)
         for (int32_t n : kSizes)
         {
             const double scalar = timeOf(c.reference(-1, buffers), n);
-            const double copy = timeOf([&](int32_t m) { std::memcpy(buffers.out.data(), buffers.floats.data(), m * c.bytesMoved / 2); }, n);
+            const double copy =
+                timeOf([&](int32_t m) { std::memcpy(copyTo.data(), copyFrom.data(), m * c.bytesMoved / 2); }, n);
             for (int b = 0; b < 5; ++b)
             {
                 if (b > 0 && !(flags & kBuildBits[b]))
