@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Disassembles each kernel build's objects and fails when one holds an instruction above its level or a
-fused multiply-add. Usage: check_instruction_levels.py <build dir of audioengine/kernels>"""
+"""Disassembles each kernel build's objects and fails when one holds an instruction above its level, a
+fused multiply-add, or a weak definition that the linker could merge across builds.
+Usage: check_instruction_levels.py <build dir of audioengine/kernels>"""
 import glob
 import os
 import re
@@ -42,6 +43,14 @@ def mnemonics(path):
         yield op, text
 
 
+def shared_inline_symbols(path):
+    """Weak definitions of a build's object outside the build's own namespaces: the linker keeps one copy of
+    each for the whole program, so one compiled for a higher level could end up called from a lower build."""
+    out = subprocess.run(["nm", "-C", path], capture_output=True, text=True, check=True).stdout
+    return [line for line in out.splitlines()
+            if re.match(r"^[0-9a-f]* *[WVu] ", line) and "Morvellan::Kernels::build" not in line]
+
+
 def above_level(level, op, text):
     base = op[1:] if op.startswith("v") else op
     uses_vex = op.startswith("v") or "%ymm" in text
@@ -73,6 +82,8 @@ def main():
         if not objects:
             failures.append(f"no objects of the {name} build under {root}")
         for path in objects:
+            for symbol in shared_inline_symbols(path):
+                failures.append(f"{name}: {os.path.basename(path)}: weak definition {symbol}")
             for op, text in mnemonics(path):
                 checked += 1
                 if op.startswith(FMA) or above_level(level, op, text):
