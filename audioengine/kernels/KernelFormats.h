@@ -202,6 +202,29 @@ struct Int24SwappedFormat
     }
 };
 
+// Big-endian 32-bit words. Without byte shuffles (the SSE2-level builds) the swap is done as two 16-bit
+// swaps, which the compiler can vectorise with shifts, where a 32-bit swap would stay scalar.
+inline uint32_t loadSwapped32(const Byte* p)
+{
+#ifdef __SSSE3__
+    return __builtin_bswap32(loadAs<uint32_t>(p));
+#else
+    const uint32_t high = __builtin_bswap16(loadAs<uint16_t>(p));
+    const uint32_t low = __builtin_bswap16(loadAs<uint16_t>(p + 2));
+    return (high << 16) | low;
+#endif
+}
+
+inline void storeSwapped32(Byte* p, uint32_t value)
+{
+#ifdef __SSSE3__
+    storeAs<uint32_t>(p, __builtin_bswap32(value));
+#else
+    storeAs<uint16_t>(p, __builtin_bswap16(static_cast<uint16_t>(value >> 16)));
+    storeAs<uint16_t>(p + 2, __builtin_bswap16(static_cast<uint16_t>(value)));
+#endif
+}
+
 struct Int32Format
 {
     static constexpr int kBytes = 4;
@@ -214,8 +237,8 @@ struct Int32SwappedFormat
 {
     static constexpr int kBytes = 4;
     static constexpr int kBits = 32;
-    static int32_t read(const Byte* p) { return static_cast<int32_t>(__builtin_bswap32(loadAs<uint32_t>(p))); }
-    static void write(Byte* p, int32_t value) { storeAs<uint32_t>(p, __builtin_bswap32(static_cast<uint32_t>(value))); }
+    static int32_t read(const Byte* p) { return static_cast<int32_t>(loadSwapped32(p)); }
+    static void write(Byte* p, int32_t value) { storeSwapped32(p, static_cast<uint32_t>(value)); }
 };
 
 struct FloatFormat
@@ -226,8 +249,8 @@ struct FloatFormat
 
 struct FloatSwappedFormat
 {
-    static float read(const Byte* p) { return floatOf(__builtin_bswap32(loadAs<uint32_t>(p))); }
-    static void write(Byte* p, float value) { storeAs<uint32_t>(p, __builtin_bswap32(bitsOf(value))); }
+    static float read(const Byte* p) { return floatOf(loadSwapped32(p)); }
+    static void write(Byte* p, float value) { storeSwapped32(p, bitsOf(value)); }
 };
 
 // 2^-(bits - 1) and 2^(bits - 1) of a format, as floats.
@@ -252,7 +275,9 @@ struct IntRange
 // NaN test on the bit pattern: the conversion sources are compiled without NaN semantics (so that clamps
 // become single min and max instructions), and only an integer test still sees a NaN there.
 inline bool isNaN(float value) { return (bitsOf(value) & 0x7FFFFFFFu) > 0x7F800000u; }
-inline bool isNaN(double value) { return (bitsOf(value) & 0x7FFFFFFFFFFFFFFFull) > 0x7FF0000000000000ull; }
+// Narrowed to float, a double is NaN exactly when it was (finite values round at most to infinity); the
+// 32-bit test vectorises in builds that have no 64-bit integer comparison.
+inline bool isNaN(double value) { return isNaN(static_cast<float>(value)); }
 
 // For limits that are exact integers of T with room for the half (8, 16 and 24 bits), clamping first and
 // rounding after gives the same integers as testing first, with fewer operations; the value reaching the
