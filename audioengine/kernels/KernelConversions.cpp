@@ -13,6 +13,72 @@ using namespace detail;
 
 namespace {
 
+#ifdef __SSSE3__
+// Packed 24-bit samples in blocks of 16 (48 bytes), with byte shuffles; only for buffers that do not
+// overlap, where handling a whole block at once cannot change the in-order result.
+//
+// Packing: byte k of a 48-byte group comes from byte 4 (k / 3) + k mod 3 of the 16 integers
+// (2 - k mod 3 swapped); each mask takes its 16 bytes from two neighbouring vectors of four integers.
+typedef uint8_t PackBytes __attribute__((vector_size(16)));
+typedef int32_t PackInts __attribute__((vector_size(16)));
+constexpr PackBytes kPack24[3] = {{0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 16, 17, 18, 20}, {5, 6, 8, 9, 10, 12, 13, 14, 16, 17, 18, 20, 21, 22, 24, 25}, {10, 12, 13, 14, 16, 17, 18, 20, 21, 22, 24, 25, 26, 28, 29, 30}};
+constexpr PackBytes kPack24Swapped[3] = {{2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, 18, 17, 16, 22}, {5, 4, 10, 9, 8, 14, 13, 12, 18, 17, 16, 22, 21, 20, 26, 25}, {8, 14, 13, 12, 18, 17, 16, 22, 21, 20, 26, 25, 24, 30, 29, 28}};
+// Unpacking: the three bytes of a sample go to the top of a 32-bit lane, and an arithmetic shift by 8
+// extends the sign (the lowest byte of each lane is shifted out, so its source does not matter).
+constexpr PackBytes kUnpack24[4] = {{0, 0, 1, 2, 3, 3, 4, 5, 6, 6, 7, 8, 9, 9, 10, 11}, {12, 12, 13, 14, 15, 15, 16, 17, 18, 18, 19, 20, 21, 21, 22, 23}, {8, 8, 9, 10, 11, 11, 12, 13, 14, 14, 15, 16, 17, 17, 18, 19}, {4, 4, 5, 6, 7, 7, 8, 9, 10, 10, 11, 12, 13, 13, 14, 15}};
+constexpr PackBytes kUnpack24Swapped[4] = {{0, 2, 1, 0, 3, 5, 4, 3, 6, 8, 7, 6, 9, 11, 10, 9}, {12, 14, 13, 12, 15, 17, 16, 15, 18, 20, 19, 18, 21, 23, 22, 21}, {8, 10, 9, 8, 11, 13, 12, 11, 14, 16, 15, 14, 17, 19, 18, 17}, {4, 6, 5, 4, 7, 9, 8, 7, 10, 12, 11, 10, 13, 15, 14, 13}};
+
+inline bool apart(const void* a, size_t aBytes, const void* b, size_t bBytes)
+{
+    const Byte* x = static_cast<const Byte*>(a);
+    const Byte* y = static_cast<const Byte*>(b);
+    return x + aBytes <= y || y + bBytes <= x;
+}
+
+template <class F>
+inline void pack24Block(const int32_t* values, Byte* out)
+{
+    constexpr bool kSwapped = std::is_same_v<F, Int24SwappedFormat>;
+    constexpr PackBytes kFirst = kSwapped ? kPack24Swapped[0] : kPack24[0];
+    constexpr PackBytes kSecond = kSwapped ? kPack24Swapped[1] : kPack24[1];
+    constexpr PackBytes kThird = kSwapped ? kPack24Swapped[2] : kPack24[2];
+    PackBytes a, b, c, d;
+    __builtin_memcpy(&a, values, 16);
+    __builtin_memcpy(&b, values + 4, 16);
+    __builtin_memcpy(&c, values + 8, 16);
+    __builtin_memcpy(&d, values + 12, 16);
+    const PackBytes first = __builtin_shuffle(a, b, kFirst);
+    const PackBytes second = __builtin_shuffle(b, c, kSecond);
+    const PackBytes third = __builtin_shuffle(c, d, kThird);
+    __builtin_memcpy(out, &first, 16);
+    __builtin_memcpy(out + 16, &second, 16);
+    __builtin_memcpy(out + 32, &third, 16);
+}
+
+template <class F>
+inline void unpack24Block(const Byte* in, int32_t* values)
+{
+    constexpr bool kSwapped = std::is_same_v<F, Int24SwappedFormat>;
+    constexpr PackBytes k0 = kSwapped ? kUnpack24Swapped[0] : kUnpack24[0];
+    constexpr PackBytes k1 = kSwapped ? kUnpack24Swapped[1] : kUnpack24[1];
+    constexpr PackBytes k2 = kSwapped ? kUnpack24Swapped[2] : kUnpack24[2];
+    constexpr PackBytes k3 = kSwapped ? kUnpack24Swapped[3] : kUnpack24[3];
+    PackBytes a, b, c;
+    __builtin_memcpy(&a, in, 16);
+    __builtin_memcpy(&b, in + 16, 16);
+    __builtin_memcpy(&c, in + 32, 16);
+    const PackInts v0 = reinterpret_cast<PackInts>(__builtin_shuffle(a, b, k0)) >> 8;
+    const PackInts v1 = reinterpret_cast<PackInts>(__builtin_shuffle(a, b, k1)) >> 8;
+    const PackInts v2 = reinterpret_cast<PackInts>(__builtin_shuffle(b, c, k2)) >> 8;
+    const PackInts v3 = reinterpret_cast<PackInts>(__builtin_shuffle(c, c, k3)) >> 8;
+    __builtin_memcpy(values, &v0, 16);
+    __builtin_memcpy(values + 4, &v1, 16);
+    __builtin_memcpy(values + 8, &v2, 16);
+    __builtin_memcpy(values + 12, &v3, 16);
+}
+
+#endif
+
 // ---- reading ---------------------------------------------------------------------------------------
 
 inline float scaleSample(int32_t value, float scale, float*) { return scale * static_cast<float>(value); }
@@ -51,7 +117,28 @@ bool splitInt(const void* source, D* left, D* right, int32_t frames, float leftG
     const Byte* src = static_cast<const Byte*>(source);
     const float leftScale = leftGain * kScaleDown<F>;
     const float rightScale = rightGain * kScaleDown<F>;
-    for (int32_t f = 0; f < frames; ++f)
+    int32_t f = 0;
+#ifdef __SSSE3__
+    if constexpr (F::kBits == 24)
+    {
+        const size_t sourceBytes = size_t(frames > 0 ? frames : 0) * 6;
+        const size_t planeBytes = size_t(frames > 0 ? frames : 0) * sizeof(D);
+        if (apart(src, sourceBytes, left, planeBytes) && apart(src, sourceBytes, right, planeBytes))
+        {
+            for (; f + 8 <= frames; f += 8)
+            {
+                int32_t values[16];
+                unpack24Block<F>(src + 6 * f, values);
+                for (int32_t k = 0; k < 8; ++k)
+                {
+                    left[f + k] = scaleSample(values[2 * k], leftScale, left);
+                    right[f + k] = scaleSample(values[2 * k + 1], rightScale, right);
+                }
+            }
+        }
+    }
+#endif
+    for (; f < frames; ++f)
     {
         left[f] = scaleSample(F::read(src + (2 * f) * F::kBytes), leftScale, left);
         right[f] = scaleSample(F::read(src + (2 * f + 1) * F::kBytes), rightScale, right);
@@ -210,27 +297,10 @@ void clearBlock(S* source, int32_t count)
 
 // The same-layout integer writers; the peak is max |s| before clamping, in the precision of s.
 #ifdef __SSSE3__
-// Packed 24-bit stores in blocks of 16 samples: the rounded integers of a block are formed as one vector
-// computation, then three byte shuffles pack their low three bytes (in either byte order) into 48 bytes.
-// Only for buffers that do not overlap, where reading a block before writing it cannot change the result.
-// Byte k of a 48-byte group comes from byte 4 (k / 3) + k mod 3 of the 16 integers (2 - k mod 3 swapped);
-// each mask takes its 16 bytes from two neighbouring vectors of four integers.
-typedef uint8_t PackBytes __attribute__((vector_size(16)));
-constexpr PackBytes kPack24[3] = {{0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 16, 17, 18, 20}, {5, 6, 8, 9, 10, 12, 13, 14, 16, 17, 18, 20, 21, 22, 24, 25}, {10, 12, 13, 14, 16, 17, 18, 20, 21, 22, 24, 25, 26, 28, 29, 30}};
-constexpr PackBytes kPack24Swapped[3] = {{2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, 18, 17, 16, 22}, {5, 4, 10, 9, 8, 14, 13, 12, 18, 17, 16, 22, 21, 20, 26, 25}, {8, 14, 13, 12, 18, 17, 16, 22, 21, 20, 26, 25, 24, 30, 29, 28}};
-
 template <class F, class S>
 int32_t writeInt24Blocks(const S* source, Byte* destination, int32_t count, S scale, const IntRange<S>& limits)
 {
-    typedef PackBytes Bytes;
-    constexpr bool kSwapped = std::is_same_v<F, Int24SwappedFormat>;
-    constexpr Bytes kFirst = kSwapped ? kPack24Swapped[0] : kPack24[0];
-    constexpr Bytes kSecond = kSwapped ? kPack24Swapped[1] : kPack24[1];
-    constexpr Bytes kThird = kSwapped ? kPack24Swapped[2] : kPack24[2];
-    const Byte* sourceBytes = reinterpret_cast<const Byte*>(source);
-    const bool apart = sourceBytes + size_t(count) * sizeof(S) <= destination
-                       || destination + size_t(count) * 3 <= sourceBytes;
-    if (!apart)
+    if (!apart(source, size_t(count) * sizeof(S), destination, size_t(count) * 3))
         return 0;
     const IntRange<S> range = limits;
     int32_t i = 0;
@@ -239,18 +309,7 @@ int32_t writeInt24Blocks(const S* source, Byte* destination, int32_t count, S sc
         int32_t values[16];
         for (int32_t k = 0; k < 16; ++k)
             values[k] = quantized<F>(source[i + k] * scale, range);
-        Bytes a, b, c, d;
-        __builtin_memcpy(&a, values, 16);
-        __builtin_memcpy(&b, values + 4, 16);
-        __builtin_memcpy(&c, values + 8, 16);
-        __builtin_memcpy(&d, values + 12, 16);
-        const Bytes first = __builtin_shuffle(a, b, kFirst);
-        const Bytes second = __builtin_shuffle(b, c, kSecond);
-        const Bytes third = __builtin_shuffle(c, d, kThird);
-        Byte* out = destination + 3 * i;
-        __builtin_memcpy(out, &first, 16);
-        __builtin_memcpy(out + 16, &second, 16);
-        __builtin_memcpy(out + 32, &third, 16);
+        pack24Block<F>(values, destination + 3 * i);
     }
     return i;
 }
@@ -350,7 +409,28 @@ bool interleaveInt(const S* left, const S* right, void* destination, int32_t fra
     const S rightScale = rightTarget.scale;
     const S offset = leftTarget.offset;
     const IntRange<S> range = leftTarget.range;
-    for (int32_t f = 0; f < frames; ++f)
+    int32_t f = 0;
+#ifdef __SSSE3__
+    if constexpr (F::kBits == 24)
+    {
+        const size_t planeBytes = size_t(frames > 0 ? frames : 0) * sizeof(S);
+        const size_t targetBytes = size_t(frames > 0 ? frames : 0) * 6;
+        if (apart(left, planeBytes, dst, targetBytes) && apart(right, planeBytes, dst, targetBytes))
+        {
+            for (; f + 8 <= frames; f += 8)
+            {
+                int32_t values[16];
+                for (int32_t k = 0; k < 8; ++k)
+                {
+                    values[2 * k] = quantized<F>(left[f + k] * leftScale, range);
+                    values[2 * k + 1] = quantized<F>(right[f + k] * rightScale, range);
+                }
+                pack24Block<F>(values, dst + 6 * f);
+            }
+        }
+    }
+#endif
+    for (; f < frames; ++f)
     {
         F::write(dst + (2 * f) * F::kBytes, quantized<F>(scaledSample<F>(left[f], leftScale, offset), range));
         F::write(dst + (2 * f + 1) * F::kBytes, quantized<F>(scaledSample<F>(right[f], rightScale, offset), range));

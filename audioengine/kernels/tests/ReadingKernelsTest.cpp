@@ -239,4 +239,30 @@ TEST(ReadingKernels, OverlapKeepsTheInOrderResult)
         build(buffer.data(), buffer.data(), 64, 1.0f);
         EXPECT_EQ(0, std::memcmp(buffer.data(), reference.data(), 64 * sizeof(float)));
     }
+    for (const auto& build : ORV_ALL_BUILDS(splitStereoInt24SwappedToFloat))
+    {
+        // Left plane over the packed source: each frame's six bytes are read before its float is written.
+        std::vector<float> buffer(80);
+        uint8_t* bytes = reinterpret_cast<uint8_t*>(buffer.data());
+        for (int i = 0; i < 6 * 40; ++i)
+            bytes[i] = static_cast<uint8_t>(i * 37 + 11);
+        std::vector<float> reference(buffer);
+        std::vector<float> referenceRight(40);
+        uint8_t* refBytes = reinterpret_cast<uint8_t*>(reference.data());
+        auto sample = [&](int index) {
+            const uint8_t* p = refBytes + 3 * index;
+            return static_cast<int32_t>((uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8)) >> 8;
+        };
+        for (int f = 0; f < 40; ++f)
+        {
+            // The plain loop: left written before the right sample of the same frame is read.
+            const float left = (0.5f / 8388608.0f) * static_cast<float>(sample(2 * f));
+            std::memcpy(refBytes + 4 * f, &left, 4);
+            referenceRight[f] = (1.0f / 8388608.0f) * static_cast<float>(sample(2 * f + 1));
+        }
+        std::vector<float> right(40);
+        build(buffer.data(), buffer.data(), right.data(), 40, 0.5f, 1.0f);
+        EXPECT_EQ(0, std::memcmp(buffer.data(), reference.data(), 40 * sizeof(float)));
+        EXPECT_EQ(right, referenceRight);
+    }
 }
