@@ -56,6 +56,24 @@ inline void pack24Block(const int32_t* values, Byte* out)
 }
 
 template <class F>
+inline void unpack24Vectors(const Byte* in, PackInts* vectors)
+{
+    constexpr bool kSwapped = std::is_same_v<F, Int24SwappedFormat>;
+    constexpr PackBytes k0 = kSwapped ? kUnpack24Swapped[0] : kUnpack24[0];
+    constexpr PackBytes k1 = kSwapped ? kUnpack24Swapped[1] : kUnpack24[1];
+    constexpr PackBytes k2 = kSwapped ? kUnpack24Swapped[2] : kUnpack24[2];
+    constexpr PackBytes k3 = kSwapped ? kUnpack24Swapped[3] : kUnpack24[3];
+    PackBytes a, b, c;
+    __builtin_memcpy(&a, in, 16);
+    __builtin_memcpy(&b, in + 16, 16);
+    __builtin_memcpy(&c, in + 32, 16);
+    vectors[0] = reinterpret_cast<PackInts>(__builtin_shuffle(a, b, k0)) >> 8;
+    vectors[1] = reinterpret_cast<PackInts>(__builtin_shuffle(a, b, k1)) >> 8;
+    vectors[2] = reinterpret_cast<PackInts>(__builtin_shuffle(b, c, k2)) >> 8;
+    vectors[3] = reinterpret_cast<PackInts>(__builtin_shuffle(c, c, k3)) >> 8;
+}
+
+template <class F>
 inline void unpack24Block(const Byte* in, int32_t* values)
 {
     constexpr bool kSwapped = std::is_same_v<F, Int24SwappedFormat>;
@@ -92,7 +110,28 @@ bool readSame(const void* source, D* destination, int32_t count, float gain)
 {
     const Byte* src = static_cast<const Byte*>(source);
     const float scale = gain * kScaleDown<F>;
-    for (int32_t i = 0; i < count; ++i)
+    int32_t i = 0;
+#ifdef __SSSE3__
+    if constexpr (F::kBits == 24 && std::is_same_v<D, float>)
+    {
+        if (apart(src, size_t(count > 0 ? count : 0) * 3, destination, size_t(count > 0 ? count : 0) * 4))
+        {
+            typedef float PackFloats __attribute__((vector_size(16)));
+            const PackFloats scales = {scale, scale, scale, scale};
+            for (; i + 16 <= count; i += 16)
+            {
+                PackInts vectors[4];
+                unpack24Vectors<F>(src + 3 * i, vectors);
+                for (int32_t q = 0; q < 4; ++q)
+                {
+                    const PackFloats y = scales * __builtin_convertvector(vectors[q], PackFloats);
+                    __builtin_memcpy(destination + i + 4 * q, &y, 16);
+                }
+            }
+        }
+    }
+#endif
+    for (; i < count; ++i)
         destination[i] = scaleSample(F::read(src + i * F::kBytes), scale, destination);
     return true;
 }
@@ -127,12 +166,32 @@ bool splitInt(const void* source, D* left, D* right, int32_t frames, float leftG
         {
             for (; f + 8 <= frames; f += 8)
             {
-                int32_t values[16];
-                unpack24Block<F>(src + 6 * f, values);
-                for (int32_t k = 0; k < 8; ++k)
+                if constexpr (std::is_same_v<D, float>)
                 {
-                    left[f + k] = scaleSample(values[2 * k], leftScale, left);
-                    right[f + k] = scaleSample(values[2 * k + 1], rightScale, right);
+                    // Frames arrive as L R L R lanes: scale each lane by its channel, then deinterleave.
+                    typedef float PackFloats __attribute__((vector_size(16)));
+                    const PackFloats scales = {leftScale, rightScale, leftScale, rightScale};
+                    PackInts vectors[4];
+                    unpack24Vectors<F>(src + 6 * f, vectors);
+                    for (int32_t q = 0; q < 2; ++q)
+                    {
+                        const PackFloats a = scales * __builtin_convertvector(vectors[2 * q], PackFloats);
+                        const PackFloats b = scales * __builtin_convertvector(vectors[2 * q + 1], PackFloats);
+                        const PackFloats l = __builtin_shuffle(a, b, PackInts{0, 2, 4, 6});
+                        const PackFloats r = __builtin_shuffle(a, b, PackInts{1, 3, 5, 7});
+                        __builtin_memcpy(left + f + 4 * q, &l, 16);
+                        __builtin_memcpy(right + f + 4 * q, &r, 16);
+                    }
+                }
+                else
+                {
+                    int32_t values[16];
+                    unpack24Block<F>(src + 6 * f, values);
+                    for (int32_t k = 0; k < 8; ++k)
+                    {
+                        left[f + k] = scaleSample(values[2 * k], leftScale, left);
+                        right[f + k] = scaleSample(values[2 * k + 1], rightScale, right);
+                    }
                 }
             }
         }

@@ -128,6 +128,12 @@ std::vector<Case> cases()
     list.push_back({"convertFloatToInt24", 7,
                     [](int b, Buffers& x) -> Run { return [b, &x](int32_t n) { ORV_BUILD_CALL(b, convertFloatToInt24, (x.floats.data(), x.bytes.data(), n, false, 0.5f)) }; },
                     [](int a, Buffers& x) -> Run { return [a, &x](int32_t n) { ORV_REF_CALL(a, floatToInt24, (x.floats.data(), x.bytes.data(), n, 0.5f)) }; }});
+    list.push_back({"splitStereoInt24SwappedToFloat", 7,
+                    [](int b, Buffers& x) -> Run { return [b, &x](int32_t n) { ORV_BUILD_CALL(b, splitStereoInt24SwappedToFloat, (x.bytes.data(), x.out.data(), x.out.data() + n / 2, n / 2, 0.5f, 0.5f)) }; },
+                    [](int a, Buffers& x) -> Run { return [a, &x](int32_t n) { ORV_REF_CALL(a, splitInt24SwappedToFloat, (x.bytes.data(), x.out.data(), x.out.data() + n / 2, n / 2, 0.5f)) }; }});
+    list.push_back({"interleaveStereoFloatToInt24", 7,
+                    [](int b, Buffers& x) -> Run { return [b, &x](int32_t n) { ORV_BUILD_CALL(b, interleaveStereoFloatToInt24, (x.floats.data(), x.floats.data() + n / 2, x.bytes.data(), n / 2, 0.5f, 0.5f)) }; },
+                    [](int a, Buffers& x) -> Run { return [a, &x](int32_t n) { ORV_REF_CALL(a, interleaveFloatToInt24, (x.floats.data(), x.floats.data() + n / 2, x.bytes.data(), n / 2, 0.5f)) }; }});
     list.push_back({"convertInt32ToFloat", 8,
                     [](int b, Buffers& x) -> Run { return [b, &x](int32_t n) { ORV_BUILD_CALL(b, convertInt32ToFloat, (x.ints.data(), x.out.data(), n, 0, 0.5f)) }; },
                     [](int a, Buffers& x) -> Run { return [a, &x](int32_t n) { ORV_REF_CALL(a, int32ToFloat, (x.ints.data(), x.out.data(), n, 0.5f)) }; }});

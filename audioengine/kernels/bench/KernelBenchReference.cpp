@@ -52,6 +52,32 @@ void floatToInt24(const float* s, uint8_t* d, int32_t n, float gain)
     }
 }
 
+void splitInt24SwappedToFloat(const uint8_t* s, float* left, float* right, int32_t frames, float gain)
+{
+    const float c = gain * (1.0f / 8388608.0f);
+    for (int32_t f = 0; f < frames; ++f)
+    {
+        const uint8_t* p = s + 6 * f;
+        left[f] = c * static_cast<float>(static_cast<int32_t>((uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8)) >> 8);
+        right[f] = c * static_cast<float>(static_cast<int32_t>((uint32_t(p[3]) << 24) | (uint32_t(p[4]) << 16) | (uint32_t(p[5]) << 8)) >> 8);
+    }
+}
+
+void interleaveFloatToInt24(const float* left, const float* right, uint8_t* d, int32_t frames, float gain)
+{
+    const float k = gain * 8388608.0f;
+    for (int32_t f = 0; f < frames; ++f)
+    {
+        for (int c = 0; c < 2; ++c)
+        {
+            const int32_t v = roundClamp(k * (c ? right[f] : left[f]), 8388607.0f, -8388608.0f, 8388607, -8388608);
+            d[6 * f + 3 * c] = static_cast<uint8_t>(v);
+            d[6 * f + 3 * c + 1] = static_cast<uint8_t>(v >> 8);
+            d[6 * f + 3 * c + 2] = static_cast<uint8_t>(v >> 16);
+        }
+    }
+}
+
 void int32ToFloat(const int32_t* s, float* d, int32_t n, float gain)
 {
     const float c = gain * (1.0f / 2147483648.0f);

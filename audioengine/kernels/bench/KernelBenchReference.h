@@ -8,6 +8,8 @@
     void floatToInt16(const float* s, int16_t* d, int32_t n, float gain); \
     void int24ToFloat(const uint8_t* s, float* d, int32_t n, float gain); \
     void floatToInt24(const float* s, uint8_t* d, int32_t n, float gain); \
+    void splitInt24SwappedToFloat(const uint8_t* s, float* left, float* right, int32_t frames, float gain); \
+    void interleaveFloatToInt24(const float* left, const float* right, uint8_t* d, int32_t frames, float gain); \
     void int32ToFloat(const int32_t* s, float* d, int32_t n, float gain); \
     void floatToInt32(const float* s, int32_t* d, int32_t n, float gain); \
     void scaleFloat(const float* s, float* d, int32_t n, float gain); \
