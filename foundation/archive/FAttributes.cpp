@@ -10,7 +10,7 @@
 #include "foundation/base/text/CmString.h"
 #include "foundation/base/objects/FVariant.h"
 #include "foundation/base/text/String.h"
-#include "foundation/path/FArchive.h"
+#include "foundation/base/io/FArchive.h"
 #include "foundation/stream/FMemoryStream.h"
 
 #include <cmath>

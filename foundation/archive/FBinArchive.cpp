@@ -12,7 +12,7 @@
 #include "foundation/base/io/StreamBytesLeft.h"
 #include "foundation/base/text/String.h"
 #include "foundation/base/text/StringArchiveForm.h"
-#include "foundation/path/FArchive.h"
+#include "foundation/base/io/FArchive.h"
 #include "foundation/stream/FMemoryStream.h"
 #include "foundation/stream/FStream.h"
 

@@ -7,7 +7,7 @@
 #include "foundation/base/objects/ComponentFactory.h"
 #include "foundation/base/objects/IAttributes.h"
 #include "foundation/base/objects/IPersistent.h"
-#include "foundation/path/FArchive.h"
+#include "foundation/base/io/FArchive.h"
 
 namespace Morvellan {
 

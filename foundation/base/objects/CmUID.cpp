@@ -4,7 +4,7 @@
 #include "foundation/base/objects/AttributeForms.h"
 #include "foundation/base/text/StringArchiveForm.h"
 #include "foundation/base/text/String.h"
-#include "foundation/path/FArchive.h"
+#include "foundation/base/io/FArchive.h"
 #include "foundation/base/text/HexDigit.h"
 
 #include <cstdio>
