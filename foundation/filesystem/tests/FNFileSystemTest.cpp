@@ -6,7 +6,7 @@
 #include "foundation/filesystem/FSafeSave.h"
 #include "foundation/filesystem/tests/TempFolder.h"
 #include "foundation/path/FNPath.h"
-#include "foundation/services/ProgressHook.h"
+#include "foundation/stream/ProgressHook.h"
 #include "foundation/stream/FFileStream.h"
 
 #include <gtest/gtest.h>
