@@ -2,7 +2,7 @@
 // and the installer that sets it for a stretch of code.
 #pragma once
 
-#include "foundation/path/FArchive.h"
+#include "foundation/base/io/FArchive.h"
 
 namespace Morvellan {
 

@@ -10,7 +10,7 @@
 #include "foundation/base/text/CmString.h"
 #include "foundation/base/objects/FVariant.h"
 #include "foundation/base/text/String.h"
-#include "foundation/path/FArchive.h"
+#include "foundation/base/io/FArchive.h"
 #include "foundation/stream/FMemoryStream.h"
 
 #include <cmath>
@@ -785,9 +785,10 @@ tresult FAttributes::resetAllQueues()
 
 // ---- the component interface
 
+// The caller's variant is left as it is: when it owns its object, the set takes a reference of its own, as a
+// copy of the variant would, and the variant releases its own when it is emptied.
 tresult FAttributes::set(const char8* name, const FVariant& value)
 {
-	auto& variant = const_cast<FVariant&>(value);
 	switch (value.getType() & ~FVariant::kOwner)
 	{
 	case FVariant::kInteger:
@@ -809,10 +810,7 @@ tresult FAttributes::set(const char8* name, const FVariant& value)
 		FObject* behind = FObject::objectFromUnknown(unknown);
 		if (behind && behind->isTypeOf("CmObject", true))
 		{
-			bool adopt = value.isOwner();
-			setObject(name, static_cast<CmObject*>(behind), adopt ? kAdopt : kNotOwned);
-			if (adopt)
-				variant.setOwner(false);
+			setObject(name, static_cast<CmObject*>(behind), value.isOwner() ? kShare : kNotOwned);
 			return resultOk;
 		}
 		setObject(name, new CmDelegatingUnknown(unknown, nullptr), kAdopt);
@@ -853,9 +851,9 @@ tresult FAttributes::get(const char8* name, FVariant& value)
 	}
 }
 
+// As set, the caller's variant is left as it is; an owned object gets a reference of the list's own.
 tresult FAttributes::queue(const char8* name, const FVariant& value)
 {
-	auto& variant = const_cast<FVariant&>(value);
 	switch (value.getType() & ~FVariant::kOwner)
 	{
 	case FVariant::kInteger:
@@ -873,18 +871,17 @@ tresult FAttributes::queue(const char8* name, const FVariant& value)
 			return resultFalse;
 		auto* object = static_cast<CmObject*>(behind);
 		bool owner = value.isOwner();
-		bool taken = false;
-		if (object->isTypeOf("FAttributes", true))
-		{
-			if (!owner)
-				object->addRef();
-			taken = addAttributes(name, static_cast<FAttributes*>(object));
-		}
-		else
-			taken = addObject(name, object, owner);
+		bool isSet = object->isTypeOf("FAttributes", true);
+		// The sub-list of sets always adopts; an owning object list adopts the reference taken here.
+		if (isSet || owner)
+			object->addRef();
+		bool taken = isSet ? addAttributes(name, static_cast<FAttributes*>(object)) : addObject(name, object, owner);
 		if (!taken)
+		{
+			if (isSet || owner)
+				object->release();
 			return resultFalse;
-		variant.setOwner(false);
+		}
 		return resultOk;
 	}
 	default:

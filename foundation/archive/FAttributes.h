@@ -2,7 +2,7 @@
 // entries in insertion order, looked up by a linear walk that takes the first entry of a name.
 #pragma once
 
-#include "foundation/archive/IAttributes.h"
+#include "foundation/base/objects/IAttributes.h"
 #include "foundation/base/containers/CmArray.h"
 #include "foundation/base/objects/CmObject.h"
 #include "foundation/services/FAttributeList.h"

@@ -12,7 +12,7 @@
 #include "foundation/base/io/StreamBytesLeft.h"
 #include "foundation/base/text/String.h"
 #include "foundation/base/text/StringArchiveForm.h"
-#include "foundation/path/FArchive.h"
+#include "foundation/base/io/FArchive.h"
 #include "foundation/stream/FMemoryStream.h"
 #include "foundation/stream/FStream.h"
 
@@ -365,76 +365,161 @@ bool FBinArchive::readLegacyObject(CmObject*& object)
 	return object || objectArchive->checkError() != kErrorFatal;
 }
 
-bool FBinArchive::readObjectEntry(FAttributes& target, const char8* name, ArchiveReadObjects& read)
+// ---- object entries, one reader for each kind of list or object
+
+bool FBinArchive::readCount(int32& count, int64 itemSize)
+{
+	return streamer().readInt32(count) && countFits(count, itemSize);
+}
+
+bool FBinArchive::readNumberList(FAttributes& target, const char8* name, bool floats)
 {
 	FStreamer& in = streamer();
-	uint16 code = 0;
-	if (!in.readUInt16(code))
+	int32 count = 0;
+	if (!readCount(count, 8))
 		return false;
+	for (int32 i = 0; i < count; ++i)
+	{
+		if (!floats)
+		{
+			int64 value = 0;
+			if (!in.readInt64(value))
+				return false;
+			target.addInt(name, value);
+		}
+		else
+		{
+			double value = 0;
+			if (!in.readDouble(value))
+				return false;
+			target.addFloat(name, value);
+		}
+	}
+	return true;
+}
+
+bool FBinArchive::readStringList(FStringList& list, int32 count, bool utf8)
+{
+	FStreamer& in = streamer();
+	for (int32 i = 0; i < count; ++i)
+	{
+		String text;
+		if (!readStringData(text, in))
+			return false;
+		if (!text.isWide())
+		{
+			if (text.length() == 0)
+				text.assignWide(u"");
+			else
+				text.convertToWide(utf8 ? 65001 : 0);
+		}
+		list.append(text.wideText(), true, true);
+	}
+	return true;
+}
+
+bool FBinArchive::readSubList(FSubList& list, int32 count, ArchiveReadObjects& read)
+{
+	for (int32 i = 0; i < count; ++i)
+	{
+		auto* nested = new FAttributes;
+		list.items.add(nested);
+		if (!readNestedAttributes(*nested, read))
+			return false;
+	}
+	return true;
+}
+
+FMemoryStream* FBinArchive::readBinaryBlock()
+{
+	int32 count = 0;
+	if (!readCount(count, 1))
+		return nullptr;
+	auto* bytes = new FMemoryStream;
+	bool copied = count == 0 || bytes->copyFrom(*stream, static_cast<uint32>(count));
+	bytes->rewind();
+	if (!copied)
+	{
+		bytes->release();
+		return nullptr;
+	}
+	return bytes;
+}
+
+CmObject* FBinArchive::readInstanceOrReference(uint16 code, ArchiveReadObjects& read)
+{
+	if (code == kCodeInstance)
+		return readObjectRecord(read);
+	uint64 id = 0;
+	if (!streamer().readUInt64(id))
+		return nullptr;
+	auto* reference = new FXmlReference(id);
+	read.addPendingReference(reference);
+	return reference;
+}
+
+bool FBinArchive::readRecordList(FObjectList& list, int32 count, ArchiveReadObjects& read)
+{
+	FStreamer& in = streamer();
+	for (int32 i = 0; i < count; ++i)
+	{
+		uint16 itemCode = 0;
+		if (!in.readUInt16(itemCode))
+			return false;
+		// Other item codes stand for nothing and are passed over.
+		if (itemCode != kCodeInstance && itemCode != kCodeReference)
+			continue;
+		CmObject* item = readInstanceOrReference(itemCode, read);
+		if (!item)
+			return false;
+		list.items.add(item);
+	}
+	return true;
+}
+
+bool FBinArchive::readObjectList(FObjectList& list, int32 count, bool named, ArchiveReadObjects& read)
+{
+	for (int32 i = 0; i < count; ++i)
+	{
+		CmObject* object = nullptr;
+		if (!(named ? readNamedObject(object, read) : readLegacyObject(object)))
+			return false;
+		if (object)
+			list.items.add(object);
+	}
+	return true;
+}
+
+bool FBinArchive::readObjectEntry(FAttributes& target, const char8* name, ArchiveReadObjects& read)
+{
+	uint16 code = 0;
+	if (!streamer().readUInt16(code))
+		return false;
+	// A list's count is checked before the list is made; the list then joins the set before its items are read.
 	auto append = [&](CmObject* object) { target.appendEntry(name)->setObject(object, FAttributeValue::kOwned); };
 	int32 count = 0;
 	switch (code)
 	{
 	case kCodeIntList:
 	case kCodeFloatList:
-		if (!in.readInt32(count) || !countFits(count, 8))
-			return false;
-		for (int32 i = 0; i < count; ++i)
-		{
-			if (code == kCodeIntList)
-			{
-				int64 value = 0;
-				if (!in.readInt64(value))
-					return false;
-				target.addInt(name, value);
-			}
-			else
-			{
-				double value = 0;
-				if (!in.readDouble(value))
-					return false;
-				target.addFloat(name, value);
-			}
-		}
-		return true;
+		return readNumberList(target, name, code == kCodeFloatList);
 	case kCodeStringList:
 	case kCodeStringListUtf8:
 	{
-		if (!in.readInt32(count) || !countFits(count, 4))
+		if (!readCount(count, 4))
 			return false;
 		auto* list = new FStringList;
 		list->ownsTexts = true;
 		append(list);
-		for (int32 i = 0; i < count; ++i)
-		{
-			String text;
-			if (!readStringData(text, in))
-				return false;
-			if (!text.isWide())
-			{
-				if (text.length() == 0)
-					text.assignWide(u"");
-				else
-					text.convertToWide(code == kCodeStringListUtf8 ? 65001 : 0);
-			}
-			list->append(text.wideText(), true, true);
-		}
-		return true;
+		return readStringList(*list, count, code == kCodeStringListUtf8);
 	}
 	case kCodeSubList:
 	{
-		if (!in.readInt32(count) || !countFits(count, 4))
+		if (!readCount(count, 4))
 			return false;
 		auto* list = new FSubList;
 		append(list);
-		for (int32 i = 0; i < count; ++i)
-		{
-			auto* nested = new FAttributes;
-			list->items.add(nested);
-			if (!readNestedAttributes(*nested, read))
-				return false;
-		}
-		return true;
+		return readSubList(*list, count, read);
 	}
 	case kCodeAttributes:
 	{
@@ -449,85 +534,36 @@ bool FBinArchive::readObjectEntry(FAttributes& target, const char8* name, Archiv
 		return true;
 	}
 	case kCodeBinary:
-	{
-		if (!in.readInt32(count) || !countFits(count, 1))
-			return false;
-		auto* bytes = new FMemoryStream;
-		bool copied = count == 0 || bytes->copyFrom(*stream, static_cast<uint32>(count));
-		bytes->rewind();
-		if (!copied)
+		if (FMemoryStream* bytes = readBinaryBlock())
 		{
-			bytes->release();
-			return false;
+			append(bytes);
+			return true;
 		}
-		append(bytes);
-		return true;
-	}
+		return false;
 	case kCodeInstance:
-	{
-		FXmlInstance* instance = readObjectRecord(read);
-		if (!instance)
-			return false;
-		append(instance);
-		return true;
-	}
 	case kCodeReference:
-	{
-		uint64 id = 0;
-		if (!in.readUInt64(id))
-			return false;
-		auto* reference = new FXmlReference(id);
-		read.addPendingReference(reference);
-		append(reference);
-		return true;
-	}
+		if (CmObject* item = readInstanceOrReference(code, read))
+		{
+			append(item);
+			return true;
+		}
+		return false;
 	case kCodeRecordList:
 	{
-		if (!in.readInt32(count) || !countFits(count, 2))
+		if (!readCount(count, 2))
 			return false;
 		auto* list = new FObjectList(true);
 		append(list);
-		for (int32 i = 0; i < count; ++i)
-		{
-			uint16 itemCode = 0;
-			if (!in.readUInt16(itemCode))
-				return false;
-			if (itemCode == kCodeInstance)
-			{
-				FXmlInstance* instance = readObjectRecord(read);
-				if (!instance)
-					return false;
-				list->items.add(instance);
-			}
-			else if (itemCode == kCodeReference)
-			{
-				uint64 id = 0;
-				if (!in.readUInt64(id))
-					return false;
-				auto* reference = new FXmlReference(id);
-				read.addPendingReference(reference);
-				list->items.add(reference);
-			}
-		}
-		return true;
+		return readRecordList(*list, count, read);
 	}
 	case kCodeNamedObjects:
 	case kCodeObjects:
 	{
-		if (!in.readInt32(count) || !countFits(count, 4))
+		if (!readCount(count, 4))
 			return false;
 		auto* list = new FObjectList(true);
 		append(list);
-		for (int32 i = 0; i < count; ++i)
-		{
-			CmObject* object = nullptr;
-			bool ok = code == kCodeObjects ? readLegacyObject(object) : readNamedObject(object, read);
-			if (!ok)
-				return false;
-			if (object)
-				list->items.add(object);
-		}
-		return true;
+		return readObjectList(*list, count, code == kCodeNamedObjects, read);
 	}
 	case kCodeNamedObject:
 	{

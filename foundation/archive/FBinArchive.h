@@ -10,6 +10,10 @@ class ArchiveReadObjects;
 class ArchiveWrittenObjects;
 class FArchive;
 class FStreamer;
+class FMemoryStream;
+class FObjectList;
+class FStringList;
+class FSubList;
 class FXmlInstance;
 
 class FBinArchive : public FAttributeArchiveBase
@@ -57,6 +61,18 @@ private:
 	// Code 20 and the record at an object's first occurrence, code 21 and its id afterwards.
 	bool writeObjectOrReference(CmObject* object, ArchiveWrittenObjects& written);
 	bool readObjectEntry(FAttributes& target, const char8* name, ArchiveReadObjects& read);
+	// The readers of the object entry's kinds; the lists get their count read and checked by readCount.
+	bool readCount(int32& count, int64 itemSize);
+	bool readNumberList(FAttributes& target, const char8* name, bool floats);
+	bool readStringList(FStringList& list, int32 count, bool utf8);
+	bool readSubList(FSubList& list, int32 count, ArchiveReadObjects& read);
+	// Null when the block is refused or cut short.
+	FMemoryStream* readBinaryBlock();
+	// Code 20 (an instance record) or 21 (a reference by id); null when it cannot be read.
+	CmObject* readInstanceOrReference(uint16 code, ArchiveReadObjects& read);
+	// Items of other codes than 20 and 21 are passed over.
+	bool readRecordList(FObjectList& list, int32 count, ArchiveReadObjects& read);
+	bool readObjectList(FObjectList& list, int32 count, bool named, ArchiveReadObjects& read);
 	bool readNestedAttributes(FAttributes& target, ArchiveReadObjects& read);
 	// Reads a class name and an attribute list and makes the object at once; null when skipped.
 	bool readNamedObject(CmObject*& object, ArchiveReadObjects& read);

@@ -3,7 +3,7 @@
 
 #include "foundation/filesystem/FFileIterator.h"
 #include "foundation/path/FPath.h"
-#include "foundation/services/ProgressHook.h"
+#include "foundation/stream/ProgressHook.h"
 #include "foundation/stream/FStream.h"
 
 #include <memory>

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <sys/stat.h>
 
 namespace Morvellan {
@@ -26,6 +27,48 @@ int keepEntry(const dirent* entry)
 	default:
 		return 0;
 	}
+}
+
+// The name as shown: its UTF-8 decoded, each byte that is not part of a valid sequence shown as U+FFFD.
+// The entry itself is reached through its bytes, never through this text.
+String shownName(const char8* bytes)
+{
+	String text;
+	if (text.fromUTF8(bytes))
+		return text;
+	std::u16string units;
+	const auto* at = reinterpret_cast<const unsigned char*>(bytes);
+	while (*at)
+	{
+		unsigned char lead = *at;
+		int32 length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+		uint32 c = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+		bool valid = length > 0;
+		for (int32 i = 1; valid && i < length; ++i)
+		{
+			valid = (at[i] & 0xC0) == 0x80;
+			c = (c << 6) | (at[i] & 0x3F);
+		}
+		static constexpr uint32 kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+		if (valid && (c < kSmallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)))
+			valid = false;
+		if (!valid)
+		{
+			units.push_back(u'\uFFFD');
+			++at;
+			continue;
+		}
+		if (c >= 0x10000)
+		{
+			units.push_back(static_cast<char16>(0xD800 + ((c - 0x10000) >> 10)));
+			units.push_back(static_cast<char16>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+		}
+		else
+			units.push_back(static_cast<char16>(c));
+		at += length;
+	}
+	text.assignWide(units.c_str(), static_cast<int32>(units.size()));
+	return text;
 }
 
 } // namespace
@@ -65,24 +108,24 @@ FPath* FNFileIterator::current()
 		if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
 			continue;
 
-		// Names come back precomposed, however the file system stored them.
-		String unicodeName;
-		if (!unicodeName.fromUTF8(name))
-			continue;
+		// Names are shown precomposed, however the file system stored them; the entry keeps the bytes it has on
+		// disk, because this system compares names byte by byte and finds a decomposed name only as such.
+		String unicodeName = shownName(name);
 		unicodeName.convertToWide();
 		unicodeName.normalize(0);
 		entry->setName(unicodeName);
+		std::string onDisk = folderText;
+		onDisk += name;
+		entry->setDiskText(std::string());
 		char8 text[FNPath::kNativePathBytes];
 		entry->getNativePath(text);
-		if (!text[0])
+		if (onDisk != text)
+			entry->setDiskText(onDisk);
+		if (onDisk.size() >= static_cast<std::size_t>(FNPath::kNativePathBytes))
 			return nullptr;
 
 		entry->setFlags(0);
 		entry->setFileType(FFileType());
-		// The item is examined under the name it has on disk: this system compares names byte by
-		// byte, so a decomposed name is not found under its precomposed form.
-		std::string onDisk = folderText;
-		onDisk += name;
 		struct stat info;
 		struct stat linkInfo;
 		bool examined = ::stat(onDisk.c_str(), &info) == 0;

@@ -1,6 +1,7 @@
 // Lists the entries of one folder on disk: the folder is read once, entries are examined only when
 // asked for. Entries come with their kind (file, folder, link, package), hidden flag and size, names
-// in precomposed form; "." and "..", dangling links and special files are passed over.
+// in precomposed form (bytes that are not UTF-8 shown as U+FFFD) while each path keeps the bytes that reach
+// the entry on disk; "." and "..", dangling links and special files are passed over.
 #pragma once
 
 #include "foundation/filesystem/FFileIterator.h"

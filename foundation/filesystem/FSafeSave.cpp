@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,6 +21,33 @@ FSafeSave::~FSafeSave()
 	abandon();
 }
 
+namespace {
+
+// The file a save replaces: a symbolic link is followed to its target (also a missing one), so that the
+// link stays and the file it names gets the new content. Relative link texts count from the link's folder.
+std::string fileToReplace(const std::string& path)
+{
+	std::string current = path;
+	for (int depth = 0; depth < 40; ++depth)
+	{
+		struct stat info;
+		if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+			return current;
+		std::string link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : PATH_MAX) + 1, '\0');
+		ssize_t length = ::readlink(current.c_str(), link.data(), link.size());
+		if (length <= 0 || static_cast<std::size_t>(length) >= link.size())
+			return current;
+		link.resize(static_cast<std::size_t>(length));
+		if (link[0] == '/')
+			current = link;
+		else
+			current = current.substr(0, current.rfind('/') + 1) + link;
+	}
+	return current; // a loop of links: the rename then fails as the open would
+}
+
+} // namespace
+
 FStream* FSafeSave::open(int32* error)
 {
 	if (stream)
@@ -29,14 +57,19 @@ FStream* FSafeSave::open(int32* error)
 		return nullptr;
 	target->getNativePath(text);
 	FNFileSystem& fileSystem = FNFileSystem::instance();
+	errno = 0;
 	if (!text[0] || !fileSystem.createFolder(target))
+	{
+		if (error)
+			*error = text[0] ? (errno ? errno : EIO) : ENAMETOOLONG;
 		return nullptr;
+	}
 
-	std::string path = text;
+	std::string path = fileToReplace(text);
 	std::string::size_type slash = path.rfind('/');
 	std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 	std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-	// Hidden and unique beside the target, so that the rename stays on one file system.
+	// Hidden and unique beside the file it replaces, so that the rename stays on one file system.
 	std::string pattern = folder + "." + name + ".save-XXXXXX";
 	int descriptor = ::mkostemp(pattern.data(), O_CLOEXEC);
 	if (descriptor < 0)
@@ -45,10 +78,17 @@ FStream* FSafeSave::open(int32* error)
 			*error = errno;
 		return nullptr;
 	}
-	// The new file keeps the permissions of the one it replaces.
+	// The new file keeps the owner and the permissions of the one it replaces (owner first: a change of
+	// owner clears the set-id bits). Only a privileged process may give a file away; others keep their own.
 	struct stat info;
-	if (::stat(text, &info) == 0)
+	if (::stat(path.c_str(), &info) == 0)
+	{
+		if (::fchown(descriptor, info.st_uid, info.st_gid) != 0)
+		{
+			[[maybe_unused]] int groupOnly = ::fchown(descriptor, static_cast<uid_t>(-1), info.st_gid);
+		}
 		::fchmod(descriptor, info.st_mode & 07777);
+	}
 	else
 	{
 		mode_t mask = ::umask(0);
@@ -65,6 +105,7 @@ FStream* FSafeSave::open(int32* error)
 		return nullptr;
 	}
 	temporaryText = pattern;
+	replacedText = path;
 	stream = new FFileStream(FFileSystem::kModeReadWrite);
 	stream->setPathObject(static_cast<FPath*>(target->clone()));
 	stream->setFileType(target->peekFileType());
@@ -80,11 +121,9 @@ bool FSafeSave::commit(int32* error)
 	bool ok = stream->flush();
 	ok = stream->close() && ok;
 	int32 failure = stream->getErrorCode(true);
-	char8 text[FNPath::kNativePathBytes];
-	target->getNativePath(text);
-	if (ok && (!text[0] || std::rename(temporaryText.c_str(), text) != 0))
+	if (ok && std::rename(temporaryText.c_str(), replacedText.c_str()) != 0)
 	{
-		failure = text[0] ? errno : ENAMETOOLONG;
+		failure = errno;
 		ok = false;
 	}
 	if (!ok)
@@ -98,7 +137,7 @@ bool FSafeSave::commit(int32* error)
 	stream = nullptr;
 	temporaryText.clear();
 	// The rename itself is made durable by syncing the folder that holds it.
-	std::string path = text;
+	std::string path = replacedText;
 	std::string folder = path.substr(0, path.rfind('/') + 1);
 	int folderDescriptor = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 	if (folderDescriptor >= 0)

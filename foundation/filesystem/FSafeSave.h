@@ -1,6 +1,7 @@
 // Saving a file without risking the only copy: the new content goes to a temporary file in the
 // same folder, is synced, and then replaces the old file in one rename. A failed save leaves the
-// old file as it was and removes only the temporary file.
+// old file as it was and removes only the temporary file. A target that is a symbolic link stays one:
+// the file it leads to is replaced, keeping its owner and permissions.
 #pragma once
 
 #include "foundation/base/objects/IPtr.h"
@@ -34,6 +35,8 @@ public:
 private:
 	IPtr<FNPath> target;
 	std::string temporaryText;
+	// The target, or the file its symbolic links lead to.
+	std::string replacedText;
 	FFileStream* stream = nullptr;
 };
 

@@ -106,18 +106,35 @@ int32 FMessenger::sendToReceiver(const char8* name, FMessage* message, bool forw
 
 void FMessenger::postToReceiver(const char8* name, FMessage* message, bool forward)
 {
-	CmObject* receiver = retainReceiver(name);
-	if (!receiver)
-	{
-		if (message)
-			message->release();
-		return;
-	}
+	// The forwarder is called without the receiver lock: it may send by name or wait for other threads.
 	if (forward)
+	{
+		CmObject* receiver = retainReceiver(name);
+		if (!receiver)
+		{
+			if (message)
+				message->release();
+			return;
+		}
 		if (INetMessenger* forwarder = netMessenger.load())
 			forwarder->forwardMessage(name, message);
-	postMessage(receiver, message, false, 0);
-	receiver->release();
+		receiver->release();
+	}
+	bool posted = false;
+	if (name)
+	{
+		// Lookup and post under the receiver lock (the post lock follows it in the lock order), so that an
+		// unregistering thread either finds the message to cancel or keeps it from being posted.
+		FGuard guard(receiverLock);
+		CmString key(name, -1);
+		if (CmObject* receiver = receivers.lookup(&key))
+		{
+			postMessage(receiver, message, false, 0);
+			posted = true;
+		}
+	}
+	if (!posted && message)
+		message->release();
 }
 
 // ---- groups --------------------------------------------------------------------------------------------

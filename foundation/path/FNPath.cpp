@@ -153,14 +153,25 @@ FNPath::FNPath(const ConstString& nameText, const FPath& base, int32 kindValue)
 	{
 		folder.appendChar16(kSlash);
 	}
+	// Inside a folder found on disk under other bytes than its shown name, the child goes by those bytes too.
+	const FNPath* nativeBase = base.isTypeOf("FNPath", true) ? static_cast<const FNPath*>(&base) : nullptr;
+	std::string childName;
+	if (nativeBase && nativeBase->hasDiskText() && !base.getName().isEmpty() && toUtf8(nameText, childName))
+		setDiskText(nativeBase->diskText + "/" + childName);
 }
 
-FNPath::FNPath(const FNPath& other) : FPath(other), size(other.size) {}
+FNPath::FNPath(const FNPath& other) : FPath(other), size(other.size)
+{
+	copyDiskText(other);
+}
 
 FNPath::FNPath(const FPath& other) : FPath(other)
 {
 	if (other.isTypeOf("FNPath", true))
+	{
 		size = static_cast<const FNPath&>(other).size;
+		copyDiskText(static_cast<const FNPath&>(other));
+	}
 }
 
 FNPath::FNPath(IPath* other) : FPath(other) {}
@@ -168,8 +179,12 @@ FNPath::FNPath(IPath* other) : FPath(other) {}
 FNPath& FNPath::operator=(const FPath& other)
 {
 	FPath::operator=(other);
+	diskText.clear();
 	if (other.isTypeOf("FNPath", true))
+	{
 		size = static_cast<const FNPath&>(other).size;
+		copyDiskText(static_cast<const FNPath&>(other));
+	}
 	return *this;
 }
 
@@ -177,6 +192,8 @@ FNPath& FNPath::operator=(const FNPath& other)
 {
 	FPath::operator=(other);
 	size = other.size;
+	diskText.clear();
+	copyDiskText(other);
 	return *this;
 }
 
@@ -198,6 +215,27 @@ CmObject* FNPath::clone() const
 }
 
 // ---- native text -------------------------------------------------------------------------------
+
+void FNPath::setDiskText(const std::string& native)
+{
+	diskText = native;
+	diskFolder.assign(folder);
+	diskName.assign(name);
+}
+
+bool FNPath::hasDiskText() const
+{
+	return !diskText.empty() && folder.compare(diskFolder) == 0 && name.compare(diskName) == 0;
+}
+
+void FNPath::copyDiskText(const FNPath& other)
+{
+	if (!other.hasDiskText())
+		return;
+	diskText = other.diskText;
+	diskFolder.assign(other.diskFolder);
+	diskName.assign(other.diskName);
+}
 
 void FNPath::setFromPortablePath(const char8* utf8)
 {
@@ -245,6 +283,12 @@ void FNPath::getNativePath(char8* buffer) const
 	if (!buffer)
 		return;
 	buffer[0] = 0;
+	if (hasDiskText())
+	{
+		if (diskText.size() < static_cast<std::size_t>(kNativePathBytes))
+			std::memcpy(buffer, diskText.c_str(), diskText.size() + 1);
+		return;
+	}
 	if (folder.length() + name.length() >= kNativePathBytes)
 		return;
 	// Encoded straight from the stored parts into the caller's buffer: native calls need no

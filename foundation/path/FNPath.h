@@ -73,6 +73,14 @@ public:
 	// UTF-8 text, normalised to precomposed form; "\" separators, drive letters and "./" accepted.
 	virtual void setFromPortablePath(const char8* utf8);
 
+	// The native text under which the entry was found on disk, kept for as long as the folder part and the
+	// name stay as they are now: a name stored decomposed, or not in UTF-8, is shown and compared in its
+	// precomposed (or replaced) form, but only its own bytes reach it.
+	void setDiskText(const std::string& native);
+	const std::string& getDiskText() const { return diskText; }
+	// Whether the disk text still belongs to the path's parts.
+	bool hasDiskText() const;
+
 	int32 getSizeField() const { return size; }
 	void setSizeField(int32 value) { size = value; }
 
@@ -93,7 +101,12 @@ private:
 	// A restored folder part ends with "/" whenever the path has a name.
 	void appendFolderSeparator();
 
+	void copyDiskText(const FNPath& other);
+
 	int32 size = -1;
+	std::string diskText;
+	String diskFolder;
+	String diskName;
 };
 
 } // namespace Morvellan

@@ -3,7 +3,7 @@
 // its size so that a reader can skip a class it does not know.
 #pragma once
 
-#include "foundation/path/FArchive.h"
+#include "foundation/base/io/FArchive.h"
 
 #include <string>
 #include <unordered_map>

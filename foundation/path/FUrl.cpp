@@ -8,7 +8,7 @@
 #include "foundation/base/text/StringArchiveForm.h"
 #include "foundation/base/text/TextCodec.h"
 #include "foundation/base/text/TextEncoding.h"
-#include "foundation/path/FArchive.h"
+#include "foundation/base/io/FArchive.h"
 #include "foundation/base/text/HexDigit.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "foundation/base/text/CmString.h"
 #include "foundation/base/io/FStreamer.h"
 #include "foundation/base/objects/ICloneable.h"
-#include "foundation/path/FArchive.h"
+#include "foundation/base/io/FArchive.h"
 
 namespace Morvellan {
 

@@ -2,7 +2,7 @@
 #include "foundation/services/FIntIDAttribute.h"
 
 #include "foundation/base/io/FStreamer.h"
-#include "foundation/path/FArchive.h"
+#include "foundation/base/io/FArchive.h"
 
 namespace Morvellan {
 

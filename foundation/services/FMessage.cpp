@@ -5,7 +5,7 @@
 #include "foundation/base/io/StreamBytesLeft.h"
 #include "foundation/base/text/StringArchiveForm.h"
 #include "foundation/base/io/FStreamer.h"
-#include "foundation/path/FArchive.h"
+#include "foundation/base/io/FArchive.h"
 
 #include <cstring>
 

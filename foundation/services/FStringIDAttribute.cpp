@@ -3,7 +3,7 @@
 
 #include "foundation/base/text/StringArchiveForm.h"
 #include "foundation/base/text/String.h"
-#include "foundation/path/FArchive.h"
+#include "foundation/base/io/FArchive.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // Block-buffered stream over another stream.
 #include "foundation/stream/FBufferedStream.h"
 
-#include "foundation/services/ProgressHook.h"
+#include "foundation/stream/ProgressHook.h"
 #include "foundation/stream/FFileStream.h"
 
 #include <algorithm>

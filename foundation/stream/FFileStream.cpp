@@ -1,7 +1,7 @@
 // The stream over an open file.
 #include "foundation/stream/FFileStream.h"
 
-#include "foundation/services/ProgressHook.h"
+#include "foundation/stream/ProgressHook.h"
 #include "foundation/stream/FBufferedStream.h"
 #include "foundation/stream/FileSpace.h"
 

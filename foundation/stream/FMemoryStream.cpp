@@ -1,7 +1,7 @@
 // The growable in-memory stream.
 #include "foundation/stream/FMemoryStream.h"
 
-#include "foundation/path/FArchive.h"
+#include "foundation/base/io/FArchive.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -5,7 +5,7 @@
 #include "foundation/base/objects/IPtr.h"
 #include "foundation/filesystem/FNFileSystem.h"
 #include "foundation/path/FNPath.h"
-#include "foundation/services/ProgressHook.h"
+#include "foundation/stream/ProgressHook.h"
 #include "foundation/url/FVFileIterator.h"
 #include "foundation/url/FVfsHandler.h"
 

@@ -7,7 +7,7 @@
 #include "foundation/base/text/StringObject.h"
 #include "foundation/base/objects/UpdateHandler.h"
 #include "foundation/components/TranslatedText.h"
-#include "foundation/path/FArchive.h"
+#include "foundation/base/io/FArchive.h"
 #include "foundation/services/FMessage.h"
 #include "foundation/values/IValueChangeTarget.h"
 #include "foundation/values/UPlugTarget.h"

@@ -3,7 +3,7 @@
 
 #include "foundation/archive/FAttributes.h"
 #include "foundation/base/objects/MetaClass.h"
-#include "foundation/path/FArchive.h"
+#include "foundation/base/io/FArchive.h"
 
 #include <memory>
 #include <string>

@@ -245,17 +245,35 @@ TEST(FAttributesTest, ComponentsGetANewSetForEitherInterfaceAndUseItThroughVaria
 	byAlias->release();
 }
 
-TEST(FAttributesTest, VariantObjectsAreAdoptedWhenOwnedAndUnqueuedStringsAreCopied)
+// A const variant is left as it is: the set and the lists take references of their own for owned objects.
+TEST(FAttributesTest, VariantObjectsAreKeptWhenOwnedWithoutChangingTheVariantAndUnqueuedStringsAreCopied)
 {
 	auto set = makeSet();
+	auto references = [](CmObject* object) {
+		object->addRef();
+		return object->release();
+	};
 	auto* point = new TestPoint(1);
-	FVariant owned(static_cast<FUnknown*>(static_cast<FObject*>(point)));
-	owned.setOwner(true);
-	EXPECT_EQ(set->set("p", owned), resultOk);
-	EXPECT_FALSE(owned.isOwner());
+	auto* nested = new FAttributes;
+	{
+		FVariant owning(static_cast<FUnknown*>(static_cast<FObject*>(point)));
+		owning.setOwner(true);
+		const FVariant& owned = owning;
+		EXPECT_EQ(set->set("p", owned), resultOk);
+		EXPECT_EQ(set->queue("points", owned), resultOk);
+		EXPECT_TRUE(owned.isOwner());
+		EXPECT_EQ(references(point), 3u);
+
+		const FVariant borrowed(static_cast<FUnknown*>(static_cast<FObject*>(nested)));
+		EXPECT_EQ(set->queue("sets", borrowed), resultOk);
+		EXPECT_FALSE(borrowed.isOwner());
+		EXPECT_EQ(references(nested), 2u);
+	}
+	EXPECT_EQ(references(point), 2u) << "the variant gave back its own reference";
 	CmObject* got = set->getObject("p", "TestPoint");
 	EXPECT_EQ(got, point);
 	got->release();
+	nested->release();
 
 	set->addObject("strings", new CmString("hello", -1), true);
 	FVariant value;

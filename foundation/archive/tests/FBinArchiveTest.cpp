@@ -243,24 +243,31 @@ TEST(FBinArchiveTest, DamagedStreamsFailWithoutBuildingWhatTheyClaim)
 	for (size_t cut = 0; cut < bytes.size(); ++cut)
 		read(Bytes(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(cut)), false);
 
-	// Counts far beyond the bytes left are refused before anything is made.
-	read(Bytes{0xFF, 0xFF, 0xFF, 0x7F}, false);
-	Bytes hugeList = {1, 0, 0, 0, 2, 0, 0, 0, 'l', 0, 2, 0, 2, 0, 0xFF, 0xFF, 0xFF, 0x7F};
-	read(hugeList, false);
-	Bytes hugeBlock = {1, 0, 0, 0, 2, 0, 0, 0, 'b', 0, 2, 0, 7, 0, 0xFF, 0xFF, 0xFF, 0x7F, 1, 2};
-	read(hugeBlock, false);
+	// Counts far beyond the bytes left are refused before anything is made: the claimed entries are not there,
+	// not even with the items that did follow the claim.
+	EXPECT_EQ(read(Bytes{0xFF, 0xFF, 0xFF, 0x7F}, false)->countAttributes(), 0);
+	for (uint8 code : {FBinArchive::kCodeIntList, FBinArchive::kCodeFloatList, FBinArchive::kCodeStringList,
+	                   FBinArchive::kCodeSubList, FBinArchive::kCodeBinary})
+	{
+		Bytes hugeList = {1, 0, 0, 0, 2, 0, 0, 0, 'l', 0, 2, 0, code, 0, 0xFF, 0xFF, 0xFF, 0x7F};
+		hugeList.resize(hugeList.size() + 16, 1); // two items' worth
+		auto back = read(hugeList, false);
+		EXPECT_FALSE(back->hasAttribute("l")) << int(code);
+		EXPECT_EQ(back->getQueueItemCount("l"), 0) << int(code);
+		EXPECT_EQ(back->countAttributes(), 0) << int(code);
+	}
 
-	// Nesting beyond any real document is refused instead of exhausting the stack.
+	// Nesting beyond any real document is refused instead of exhausting the stack, and no level is kept.
 	Bytes deep;
 	for (int level = 0; level < FBinArchive::kMaxNestingDepth + 1; ++level)
 		deep.insert(deep.end(), {1, 0, 0, 0, 2, 0, 0, 0, 'n', 0, 2, 0, 6, 0});
 	deep.insert(deep.end(), {0, 0, 0, 0});
-	read(deep, false);
+	EXPECT_EQ(read(deep, false)->countAttributes(), 0);
 
-	// A text length from 50,001 on fails the read.
+	// A text length from 50,001 on fails the read; the text is not stored.
 	Bytes longText = {1, 0, 0, 0, 2, 0, 0, 0, 't', 0, 8, 0, 0x51, 0xC3, 0, 0};
 	longText.resize(longText.size() + 50001, 'x');
-	read(longText, false);
+	EXPECT_EQ(read(longText, false)->countAttributes(), 0);
 }
 
 TEST(FBinArchiveTest, EmptyTextsAndUnresolvedReferencesReadBackAsWritten)

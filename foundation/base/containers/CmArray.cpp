@@ -3,7 +3,7 @@
 #include "foundation/base/containers/CmArray.h"
 
 #include "foundation/base/io/FStreamer.h"
-#include "foundation/path/FArchive.h"
+#include "foundation/base/io/FArchive.h"
 
 #include <algorithm>
 #include <cstring>

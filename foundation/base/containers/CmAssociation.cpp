@@ -2,7 +2,7 @@
 #include "foundation/base/containers/CmAssociation.h"
 
 #include "foundation/base/objects/AttributeForms.h"
-#include "foundation/path/FArchive.h"
+#include "foundation/base/io/FArchive.h"
 
 namespace Morvellan {
 

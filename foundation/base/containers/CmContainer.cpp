@@ -7,8 +7,8 @@
 #include "foundation/base/objects/CmIterator.h"
 #include "foundation/base/containers/CmLinkedList.h"
 #include "foundation/base/io/FStreamer.h"
-#include "foundation/path/FArchive.h"
-#include "foundation/stream/FStream.h"
+#include "foundation/base/io/FArchive.h"
+#include "foundation/base/io/IBStream.h"
 
 #include <memory>
 
@@ -24,12 +24,10 @@ constexpr int64 kSmallestObjectRecord = 4;
 // The bytes between the read position and the end, or -1 when the stream cannot say cheaply.
 int64 bytesLeft(FArchive& archive)
 {
-	FStream* stream = archive.getStream();
-	if (!stream)
+	// Asked as an FObject, so that base needs nothing of the stream class itself.
+	FObject* object = archive.getStreamObject();
+	if (!object)
 		return -1;
-	// Asked as an FObject, so that base needs nothing of the stream class itself (checked builds
-	// otherwise want its type information at link time).
-	FObject* object = stream;
 	ISizeableStream* sizeable = nullptr;
 	if (object->queryInterface(ISizeableStream::iid, reinterpret_cast<void**>(&sizeable)) != resultOk || !sizeable)
 		return -1;

@@ -1,7 +1,7 @@
 // The doubly linked object list and its iterator.
 #include "foundation/base/containers/CmDLinkedList.h"
 
-#include <vector>
+#include "foundation/base/containers/ListWalk.h"
 
 namespace Morvellan {
 
@@ -63,12 +63,7 @@ void CmDLinkedList::unlink(CmDLinkedListNode* node)
 
 CmDLinkedListNode* CmDLinkedList::nodeAt(int32 position) const
 {
-	if (position < 0 || position >= countField)
-		return nullptr;
-	CmDLinkedListNode* node = firstNode;
-	for (int32 i = 0; i < position && node; ++i)
-		node = node->next;
-	return node;
+	return ListWalk::nodeAt(firstNode, countField, position);
 }
 
 bool CmDLinkedList::append(CmObject* object)
@@ -105,30 +100,22 @@ bool CmDLinkedList::insertBefore(CmObject* element, CmObject* object)
 {
 	if (!element || !object)
 		return false;
-	for (CmDLinkedListNode* node = firstNode; node; node = node->next)
-	{
-		if (node->element->isEqual(element))
-		{
-			insertBehind(node->previous, object);
-			return true;
-		}
-	}
-	return false;
+	CmDLinkedListNode* node = ListWalk::firstWhere(firstNode, [element](CmObject* held) { return held->isEqual(element); });
+	if (!node)
+		return false;
+	insertBehind(node->previous, object);
+	return true;
 }
 
 bool CmDLinkedList::insertAfter(CmObject* element, CmObject* object)
 {
 	if (!element || !object)
 		return false;
-	for (CmDLinkedListNode* node = firstNode; node; node = node->next)
-	{
-		if (node->element->isEqual(element))
-		{
-			insertBehind(node, object);
-			return true;
-		}
-	}
-	return false;
+	CmDLinkedListNode* node = ListWalk::firstWhere(firstNode, [element](CmObject* held) { return held->isEqual(element); });
+	if (!node)
+		return false;
+	insertBehind(node, object);
+	return true;
 }
 
 bool CmDLinkedList::insertBefore(CmDLinkedListIterator* iterator, CmObject* object)
@@ -169,11 +156,7 @@ bool CmDLinkedList::remove(CmObject* object)
 	else if (lastNode->element == object)
 		node = lastNode;
 	else
-	{
-		for (node = firstNode; node && node->element != object; node = node->next)
-		{
-		}
-	}
+		node = ListWalk::firstWhere(firstNode, ListWalk::holding(object));
 	if (!node)
 		return false;
 	unlink(node);
@@ -197,19 +180,11 @@ void CmDLinkedList::removeAll()
 {
 	// Emptied before the elements are released, so an element's destructor never meets a list that
 	// still holds freed elements.
-	std::vector<CmObject*> dropped;
-	dropped.reserve(static_cast<size_t>(countField));
-	CmDLinkedListNode* node = firstNode;
+	CmDLinkedListNode* nodes = firstNode;
+	const int32 count = countField;
 	firstNode = lastNode = nullptr;
 	countField = 0;
-	while (node)
-	{
-		CmDLinkedListNode* next = node->next;
-		dropped.push_back(node->element);
-		delete node;
-		node = next;
-	}
-	for (CmObject* element : dropped)
+	for (CmObject* element : ListWalk::freeNodes(nodes, count))
 		releaseElement(element);
 }
 
@@ -264,12 +239,8 @@ CmObject* CmDLinkedList::find(CmObject* object) const
 {
 	if (!object)
 		return nullptr;
-	for (CmDLinkedListNode* node = firstNode; node; node = node->next)
-	{
-		if (node->element->isEqual(object))
-			return node->element;
-	}
-	return nullptr;
+	CmDLinkedListNode* node = ListWalk::firstWhere(firstNode, [object](CmObject* element) { return element->isEqual(object); });
+	return node ? node->element : nullptr;
 }
 
 bool CmDLinkedList::contains(CmObject* object) const
@@ -279,40 +250,22 @@ bool CmDLinkedList::contains(CmObject* object) const
 
 bool CmDLinkedList::containsPointer(const void* address) const
 {
-	if (!address)
-		return false;
-	for (CmDLinkedListNode* node = firstNode; node; node = node->next)
-	{
-		if (node->element == address)
-			return true;
-	}
-	return false;
+	return address && ListWalk::firstWhere(firstNode, ListWalk::holding(address));
 }
 
 int32 CmDLinkedList::occurrencesOf(CmObject* object) const
 {
 	if (!object)
 		return 0;
-	int32 found = 0;
-	for (CmDLinkedListNode* node = firstNode; node; node = node->next)
-	{
-		if (node->element->isEqual(object))
-			++found;
-	}
-	return found;
+	return ListWalk::countWhere(firstNode, [object](CmObject* element) { return element->isEqual(object); });
 }
 
 int32 CmDLinkedList::indexOf(const CmObject* object) const
 {
 	if (!object)
 		return -1;
-	int32 index = 0;
-	for (CmDLinkedListNode* node = firstNode; node; node = node->next, ++index)
-	{
-		if (node->element->isEqual(const_cast<CmObject*>(object)))
-			return index;
-	}
-	return -1;
+	auto* asked = const_cast<CmObject*>(object);
+	return ListWalk::indexWhere(firstNode, [asked](CmObject* element) { return element->isEqual(asked); });
 }
 
 int32 CmDLinkedList::indexOf(const CmIterator* iterator) const
@@ -320,13 +273,7 @@ int32 CmDLinkedList::indexOf(const CmIterator* iterator) const
 	const CmObject* current = iterator ? iterator->current() : nullptr;
 	if (!current)
 		return -1;
-	int32 index = 0;
-	for (CmDLinkedListNode* node = firstNode; node; node = node->next, ++index)
-	{
-		if (node->element == current)
-			return index;
-	}
-	return -1;
+	return ListWalk::indexWhere(firstNode, ListWalk::holding(current));
 }
 
 CmIterator* CmDLinkedList::newIterator() const

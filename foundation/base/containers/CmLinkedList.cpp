@@ -1,7 +1,7 @@
 // The singly linked object list and its iterator.
 #include "foundation/base/containers/CmLinkedList.h"
 
-#include <vector>
+#include "foundation/base/containers/ListWalk.h"
 
 namespace Morvellan {
 
@@ -66,12 +66,7 @@ void CmLinkedList::unlink(CmLinkedListNode* node, CmLinkedListNode* predecessor)
 
 CmLinkedListNode* CmLinkedList::nodeAt(int32 position) const
 {
-	if (position < 0 || position >= countField)
-		return nullptr;
-	CmLinkedListNode* node = firstNode;
-	for (int32 i = 0; i < position && node; ++i)
-		node = node->next;
-	return node;
+	return ListWalk::nodeAt(firstNode, countField, position);
 }
 
 CmLinkedListNode* CmLinkedList::nodeHolding(const void* address, CmLinkedListNode** predecessor) const
@@ -202,19 +197,11 @@ bool CmLinkedList::removeAt(int32 position)
 void CmLinkedList::removeAll()
 {
 	// Emptied first, then released, so an element's destructor never meets a half-emptied list.
-	std::vector<CmObject*> dropped;
-	dropped.reserve(static_cast<size_t>(countField));
-	CmLinkedListNode* node = firstNode;
+	CmLinkedListNode* nodes = firstNode;
+	const int32 count = countField;
 	firstNode = lastNode = nullptr;
 	countField = 0;
-	while (node)
-	{
-		CmLinkedListNode* next = node->next;
-		dropped.push_back(node->element);
-		delete node;
-		node = next;
-	}
-	for (CmObject* element : dropped)
+	for (CmObject* element : ListWalk::freeNodes(nodes, count))
 		releaseElement(element);
 }
 
@@ -278,12 +265,8 @@ CmObject* CmLinkedList::find(CmObject* object) const
 {
 	if (!object)
 		return nullptr;
-	for (CmLinkedListNode* node = firstNode; node; node = node->next)
-	{
-		if (node->element->isEqual(object))
-			return node->element;
-	}
-	return nullptr;
+	CmLinkedListNode* node = ListWalk::firstWhere(firstNode, [object](CmObject* element) { return element->isEqual(object); });
+	return node ? node->element : nullptr;
 }
 
 bool CmLinkedList::contains(CmObject* object) const
@@ -300,26 +283,15 @@ int32 CmLinkedList::occurrencesOf(CmObject* object) const
 {
 	if (!object)
 		return 0;
-	int32 found = 0;
-	for (CmLinkedListNode* node = firstNode; node; node = node->next)
-	{
-		if (node->element->isEqual(object))
-			++found;
-	}
-	return found;
+	return ListWalk::countWhere(firstNode, [object](CmObject* element) { return element->isEqual(object); });
 }
 
 int32 CmLinkedList::indexOf(const CmObject* object) const
 {
 	if (!object)
 		return -1;
-	int32 index = 0;
-	for (CmLinkedListNode* node = firstNode; node; node = node->next, ++index)
-	{
-		if (node->element->isEqual(const_cast<CmObject*>(object)))
-			return index;
-	}
-	return -1;
+	auto* asked = const_cast<CmObject*>(object);
+	return ListWalk::indexWhere(firstNode, [asked](CmObject* element) { return element->isEqual(asked); });
 }
 
 int32 CmLinkedList::indexOf(const CmIterator* iterator) const
@@ -331,13 +303,7 @@ int32 CmLinkedList::indexOfPointer(const void* address) const
 {
 	if (!address)
 		return -1;
-	int32 index = 0;
-	for (CmLinkedListNode* node = firstNode; node; node = node->next, ++index)
-	{
-		if (node->element == address)
-			return index;
-	}
-	return -1;
+	return ListWalk::indexWhere(firstNode, ListWalk::holding(address));
 }
 
 CmIterator* CmLinkedList::newIterator() const

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace Morvellan {
 
@@ -152,12 +155,25 @@ bool Buffer::putByte(uint8 byte)
 	return put(&byte, 1);
 }
 
+bool Buffer::ownsPointer(const void* p) const
+{
+	std::less_equal<const void*> le;
+	std::less<const void*> lt;
+	return p && memory && le(static_cast<const void*>(memory), p) && lt(p, static_cast<const void*>(memory + memSize));
+}
+
 bool Buffer::put(const void* bytes, uint32 n)
 {
 	if (!bytes)
 		return false;
 	if (n == 0)
 		return true;
+	std::vector<uint8> keep;
+	if (ownsPointer(bytes)) // bytes of this buffer: copy them before the block moves
+	{
+		keep.assign(static_cast<const uint8*>(bytes), static_cast<const uint8*>(bytes) + n);
+		bytes = keep.data();
+	}
 	if (!growFor(n))
 		return false;
 	std::memcpy(memory + fillSize, bytes, n);
@@ -223,6 +239,12 @@ bool Buffer::prepend(const char8* text)
 	if (!text || !*text)
 		return false;
 	uint32 n = static_cast<uint32>(std::strlen(text));
+	std::string keep;
+	if (ownsPointer(text)) // text in this buffer moves with the block and with the shift below
+	{
+		keep.assign(text, n);
+		text = keep.c_str();
+	}
 	if (!growFor(n))
 		return false;
 	std::memmove(memory + n, memory, fillSize);
@@ -236,6 +258,12 @@ bool Buffer::prepend(const char16* text)
 	if (!text || !*text)
 		return false;
 	uint32 n = static_cast<uint32>(ConstString::strlen16(text)) * 2;
+	std::u16string keep;
+	if (ownsPointer(text))
+	{
+		keep.assign(text, n / 2);
+		text = keep.c_str();
+	}
 	if (!growFor(n))
 		return false;
 	std::memmove(memory + n, memory, fillSize);

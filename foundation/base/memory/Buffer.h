@@ -73,6 +73,8 @@ public:
 protected:
 	// Makes room for n more bytes after the fill by the growth rule.
 	bool growFor(uint32 n);
+	// Whether p points into the block, whose growth or shifting would move what it points at.
+	bool ownsPointer(const void* p) const;
 
 	uint8* memory = nullptr;
 	uint32 memSize = 0;

@@ -3,7 +3,7 @@
 
 #include "foundation/base/io/FStreamer.h"
 #include "foundation/base/io/StreamBytesLeft.h"
-#include "foundation/path/FArchive.h"
+#include "foundation/base/io/FArchive.h"
 
 #include <limits>
 

@@ -2,6 +2,7 @@
 #include "foundation/base/objects/AttributeForms.h"
 
 #include "foundation/archive/FAttributes.h"
+#include "foundation/base/objects/ClassFactory.h"
 #include "foundation/base/text/CmString.h"
 #include "foundation/base/objects/FVariant.h"
 #include "foundation/base/text/String.h"
@@ -108,6 +109,46 @@ bool setObject(FAttributes& attributes, const char8* name, CmObject* object)
 	if (!object)
 		return true;
 	return faceOf(attributes).set(name, FVariant(static_cast<FUnknown*>(static_cast<FObject*>(object)))) == resultOk;
+}
+
+bool setHeldObject(FAttributes& attributes, const char8* name, CmObject* object)
+{
+	if (!object)
+		return true;
+	// An owning variant: the set takes a reference of its own, the variant gives its own back.
+	object->addRef();
+	FVariant value(static_cast<FUnknown*>(static_cast<FObject*>(object)));
+	value.setOwner(true);
+	return faceOf(attributes).set(name, value) == resultOk;
+}
+
+CmObject* newAttributes()
+{
+	ClassFactory* factory = ClassFactory::instance(false);
+	FUnknown* made = factory ? factory->createInstanceOf("FAttributes", "FAttributes") : nullptr;
+	CmObject* set = persistentObjectOf(made);
+	if (!set && made)
+		made->release();
+	return set;
+}
+
+CmObject* getAttributes(FAttributes& attributes, const char8* name)
+{
+	CmObject* object = getObject(attributes, name);
+	if (object && !object->isTypeOf("FAttributes", true))
+	{
+		object->release();
+		return nullptr;
+	}
+	return object;
+}
+
+IAttributes* faceOfSet(CmObject* set)
+{
+	void* face = nullptr;
+	if (!set || set->queryInterface(IAttributes::iid, &face) != resultOk)
+		return nullptr;
+	return static_cast<IAttributes*>(face);
 }
 
 CmObject* getObject(FAttributes& attributes, const char8* name)

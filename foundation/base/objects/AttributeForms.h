@@ -8,6 +8,7 @@ namespace Morvellan {
 
 class CmObject;
 class FAttributes;
+class IAttributes;
 class String;
 
 namespace AttributeForms {
@@ -27,6 +28,17 @@ bool getText(FAttributes& attributes, const char8* name, String& text);
 bool setObject(FAttributes& attributes, const char8* name, CmObject* object);
 // With a reference for the caller; null when absent or not a persistent object.
 CmObject* getObject(FAttributes& attributes, const char8* name);
+
+// The set holds a reference of its own; a null object stores nothing.
+bool setHeldObject(FAttributes& attributes, const char8* name, CmObject* object);
+
+// A new empty attribute set made through the class factory, as a persistent object with one reference for the
+// caller; null when no attribute set class is registered (the archive library is not linked).
+CmObject* newAttributes();
+// The nested attribute set of the name with a reference for the caller; null when absent or not a set.
+CmObject* getAttributes(FAttributes& attributes, const char8* name);
+// The set's face for components, with a reference for the caller; null for an object that is not a set.
+IAttributes* faceOfSet(CmObject* set);
 
 // Appended to the object list of the name, which refers to it without holding it.
 bool addObject(FAttributes& attributes, const char8* name, CmObject* object);

@@ -2,11 +2,12 @@
 // IPersistent.
 #include "foundation/base/objects/CmDelegatingUnknown.h"
 
-#include "foundation/archive/FAttributes.h"
+#include "foundation/base/objects/AttributeForms.h"
 #include "foundation/base/objects/CmUID.h"
+#include "foundation/base/objects/ComponentFactory.h"
+#include "foundation/base/objects/IAttributes.h"
 #include "foundation/base/objects/IPersistent.h"
-#include "foundation/components/FComponentRegistry.h"
-#include "foundation/path/FArchive.h"
+#include "foundation/base/io/FArchive.h"
 
 namespace Morvellan {
 
@@ -25,17 +26,11 @@ IPersistent* persistentOf(FUnknown* component)
 	return static_cast<IPersistent*>(face);
 }
 
-IAttributes* attributesFaceOf(FAttributes* set)
+// The attribute set is reached through the class factory and its interfaces only: it lives in the archive library,
+// above this one.
+tresult saveComponent(IPersistent* persistent, CmObject* set)
 {
-	void* face = nullptr;
-	if (set->queryInterface(IAttributes::iid, &face) != resultOk)
-		return nullptr;
-	return static_cast<IAttributes*>(face);
-}
-
-tresult saveComponent(IPersistent* persistent, FAttributes* set)
-{
-	IAttributes* face = attributesFaceOf(set);
+	IAttributes* face = AttributeForms::faceOfSet(set);
 	if (!face)
 		return resultFalse;
 	tresult result = persistent->saveToAttributes(face);
@@ -43,9 +38,9 @@ tresult saveComponent(IPersistent* persistent, FAttributes* set)
 	return result;
 }
 
-tresult loadComponent(IPersistent* persistent, FAttributes* set)
+tresult loadComponent(IPersistent* persistent, CmObject* set)
 {
-	IAttributes* face = attributesFaceOf(set);
+	IAttributes* face = AttributeForms::faceOfSet(set);
 	if (!face)
 		return resultFalse;
 	tresult result = persistent->loadFromAttributes(face);
@@ -92,7 +87,7 @@ void CmDelegatingUnknown::replaceInner(const FUID& classId)
 {
 	if (inner)
 		inner->release();
-	inner = FComponentRegistry::createObjectByID(classId);
+	inner = ComponentFactory::createObjectByID(classId);
 }
 
 bool CmDelegatingUnknown::writeBinary(FArchive& archive)
@@ -101,9 +96,9 @@ bool CmDelegatingUnknown::writeBinary(FArchive& archive)
 	if (!persistent)
 		return false;
 	bool written = false;
-	auto* set = new FAttributes;
+	CmObject* set = AttributeForms::newAttributes();
 	char8 classId[16];
-	if (saveComponent(persistent, set) == resultOk && persistent->getPersistentClassId(classId) == resultOk)
+	if (set && saveComponent(persistent, set) == resultOk && persistent->getPersistentClassId(classId) == resultOk)
 	{
 		FUID id;
 		id.copyFrom(classId);
@@ -111,7 +106,8 @@ bool CmDelegatingUnknown::writeBinary(FArchive& archive)
 		if (storedId.writeBinary(archive))
 			written = set->writeBinary(archive);
 	}
-	set->release();
+	if (set)
+		set->release();
 	persistent->release();
 	return written;
 }
@@ -126,10 +122,11 @@ bool CmDelegatingUnknown::readBinary(FArchive& archive)
 	if (!persistent)
 		return false;
 	bool loaded = false;
-	auto* set = new FAttributes;
-	if (set->readBinary(archive))
+	CmObject* set = AttributeForms::newAttributes();
+	if (set && set->readBinary(archive))
 		loaded = loadComponent(persistent, set) == resultOk;
-	set->release();
+	if (set)
+		set->release();
 	persistent->release();
 	return loaded;
 }
@@ -148,16 +145,13 @@ bool CmDelegatingUnknown::storeAttributes(FAttributes& attributes)
 	FUID id;
 	id.copyFrom(classId);
 	CmUID(id).storeAttributes(attributes);
-	auto* set = new FAttributes;
-	bool stored = saveComponent(persistent, set) == resultOk;
+	CmObject* set = AttributeForms::newAttributes();
+	bool stored = set && saveComponent(persistent, set) == resultOk;
 	persistent->release();
-	if (!stored)
-	{
+	stored = stored && AttributeForms::setHeldObject(attributes, "ObjData", set);
+	if (set)
 		set->release();
-		return false;
-	}
-	attributes.setObject("ObjData", set, 1);
-	return true;
+	return stored;
 }
 
 bool CmDelegatingUnknown::restoreAttributes(FAttributes& attributes)
@@ -170,8 +164,11 @@ bool CmDelegatingUnknown::restoreAttributes(FAttributes& attributes)
 	if (!persistent)
 		return false;
 	bool loaded = false;
-	if (FAttributes* data = attributes.getAttributes("ObjData"))
+	if (CmObject* data = AttributeForms::getAttributes(attributes, "ObjData"))
+	{
 		loaded = loadComponent(persistent, data) == resultOk;
+		data->release();
+	}
 	persistent->release();
 	return loaded;
 }

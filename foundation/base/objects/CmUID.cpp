@@ -1,10 +1,10 @@
 // Comparison, binary and attribute forms of the persistent identifier, and the identifier's text forms.
 #include "foundation/base/objects/CmUID.h"
 
-#include "foundation/archive/FAttributes.h"
+#include "foundation/base/objects/AttributeForms.h"
 #include "foundation/base/text/StringArchiveForm.h"
 #include "foundation/base/text/String.h"
-#include "foundation/path/FArchive.h"
+#include "foundation/base/io/FArchive.h"
 #include "foundation/base/text/HexDigit.h"
 
 #include <cstdio>
@@ -54,16 +54,15 @@ bool CmUID::storeAttributes(FAttributes& attributes)
 	char8 text[33];
 	toHexText(*this, text);
 	String digits(text);
-	attributes.setString16("GUID", digits.wideText(), 0);
-	return true;
+	digits.convertToWide();
+	return AttributeForms::setText(attributes, "GUID", digits);
 }
 
 bool CmUID::restoreAttributes(FAttributes& attributes)
 {
-	const char16* stored = attributes.getString16("GUID");
-	if (!stored)
+	String digits;
+	if (!AttributeForms::getText(attributes, "GUID", digits))
 		return false;
-	String digits(stored);
 	return fromString(digits.narrowText());
 }
 

@@ -57,8 +57,10 @@ uint32 FObject::addRef()
 
 uint32 FObject::release()
 {
-	if (refCount.fetch_sub(1) - 1 != 0)
-		return static_cast<uint32>(refCount.load());
+	// The count as this decrement left it: read again, it may belong to an object another thread has deleted.
+	int32 remaining = refCount.fetch_sub(1) - 1;
+	if (remaining != 0)
+		return static_cast<uint32>(remaining);
 	refCount.store(destroyingCount);
 	delete this;
 	return 0;

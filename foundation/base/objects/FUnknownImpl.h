@@ -42,8 +42,10 @@ public:
 	// references taken and dropped during destruction cannot destroy the object again.
 	uint32 releaseCount()
 	{
-		if (count.fetch_sub(1) - 1 != 0)
-			return static_cast<uint32>(count.load());
+		// The value the decrement left: once it is made, another thread may delete the object.
+		int32 remaining = count.fetch_sub(1) - 1;
+		if (remaining != 0)
+			return static_cast<uint32>(remaining);
 		beforeDestruction();
 		count.exchange(-1000);
 		delete this;

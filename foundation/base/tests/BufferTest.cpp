@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace Morvellan;
@@ -83,6 +84,31 @@ TEST(BufferTest, PrependMovesTheContentUp)
 	EXPECT_TRUE(buffer.appendString8(""));
 	EXPECT_TRUE(buffer.prependByte('>'));
 	EXPECT_EQ(filled(buffer), (std::vector<uint8>{'>', 'a', 'b', 'c', 'd'}));
+}
+
+// The source lies in the buffer's own block, which growing moves and prepending shifts.
+TEST(BufferTest, PutAndPrependTakeTheirSourceFromTheBufferItself)
+{
+	Buffer appended;
+	appended.setDelta(8);
+	ASSERT_TRUE(appended.put("abcdefgh", 8));
+	ASSERT_TRUE(appended.put(appended.getData(), 8));
+	EXPECT_EQ(std::string(reinterpret_cast<const char*>(appended.getData()), appended.getFillSize()), "abcdefghabcdefgh");
+
+	for (uint32 step : {3u, 64u}) // with and without growth
+	{
+		Buffer narrow;
+		narrow.setDelta(step);
+		ASSERT_TRUE(narrow.put("ab", 3));
+		ASSERT_TRUE(narrow.prepend(reinterpret_cast<const char8*>(narrow.getData()) + 1));
+		EXPECT_EQ(filled(narrow), (std::vector<uint8>{'b', 'a', 'b', 0})) << step;
+	}
+
+	Buffer wide;
+	wide.setDelta(6);
+	ASSERT_TRUE(wide.put(u"xy", 6));
+	ASSERT_TRUE(wide.prepend(reinterpret_cast<const char16*>(wide.getData())));
+	EXPECT_EQ(std::u16string(reinterpret_cast<const char16*>(wide.getData())), u"xyxy");
 }
 
 TEST(BufferTest, HexadecimalTextBothWays)

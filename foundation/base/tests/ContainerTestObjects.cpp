@@ -2,7 +2,7 @@
 #include "foundation/base/tests/ContainerTestObjects.h"
 
 #include "foundation/base/io/FStreamer.h"
-#include "foundation/path/FArchive.h"
+#include "foundation/base/io/FArchive.h"
 
 namespace Morvellan::Testing {
 

@@ -2,9 +2,11 @@
 #include "foundation/base/objects/FObject.h"
 
 #include "foundation/base/objects/IUpdateHandler.h"
+#include "foundation/base/tests/RacingReleases.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -88,6 +90,21 @@ TEST(FObjectTest, CountingIsSafeAcrossThreads)
 	EXPECT_EQ(trace.destroyed, 0);
 	object->release();
 	EXPECT_EQ(trace.destroyed, 1);
+}
+
+TEST(FObjectTest, ReleaseAnswersTheCountItsOwnDecrementLeft)
+{
+	Trace trace;
+	std::vector<uint32> answers = Testing::racingReleaseAnswers(
+	    20000,
+	    [&trace] {
+		    auto* object = new TracedObject(trace);
+		    object->addRef();
+		    return object;
+	    },
+	    [](TracedObject* object) { return object->release(); });
+	EXPECT_EQ(trace.destroyed, 20000);
+	EXPECT_EQ(std::count(answers.begin(), answers.end(), 1u), 20000);
 }
 
 TEST(FObjectTest, CopyStartsWithItsOwnSingleReference)

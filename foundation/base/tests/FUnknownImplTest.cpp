@@ -1,10 +1,13 @@
 // Template FUnknown family: query order, counting with the destroy hook, and AutoPtr.
 #include "foundation/base/objects/AutoPtr.h"
 #include "foundation/base/objects/FUnknownImpl.h"
+#include "foundation/base/tests/RacingReleases.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace Morvellan {
 namespace {
@@ -116,6 +119,23 @@ TEST(FUnknownImplTest, LastReleaseRunsHookThenDestroysOnceUnderTheGuard)
 	EXPECT_EQ(second->release(), 0u);
 	EXPECT_EQ(trace.events, "hook(0);destructor;");
 	EXPECT_EQ(trace.countInDestructor, -1000);
+}
+
+TEST(FUnknownImplTest, ReleaseAnswersTheCountItsOwnDecrementLeft)
+{
+	std::vector<Trace> traces(20000);
+	size_t made = 0;
+	std::vector<uint32> answers = Testing::racingReleaseAnswers(
+	    20000,
+	    [&] {
+		    auto* component = new Component(traces[made++]);
+		    component->addRef();
+		    return component;
+	    },
+	    [](Component* component) { return static_cast<ISecond*>(component)->release(); });
+	EXPECT_EQ(std::count(answers.begin(), answers.end(), 1u), 20000);
+	for (const Trace& trace : traces)
+		ASSERT_EQ(trace.events, "hook(0);destructor;");
 }
 
 TEST(FUnknownImplTest, AutoPtrOwnsOneReferenceAndResetReleasesIt)

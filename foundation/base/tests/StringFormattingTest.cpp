@@ -1,5 +1,5 @@
 // Formatted text, number texts and number parsing, trailing numbers, variants and attribute sets.
-#include "foundation/archive/IAttributes.h"
+#include "foundation/base/objects/IAttributes.h"
 #include "foundation/base/objects/FVariant.h"
 #include "foundation/base/text/IString.h"
 #include "foundation/base/text/String.h"

@@ -84,6 +84,33 @@ TEST(TimerTest, TicksComeOnlyFromThePumpAndMissedTicksAreNotBunched)
 	timer->release();
 }
 
+// Another thread stops the timer and drops its last reference while the timer's tick is running: the tick holds a
+// reference of its own, so the timer stays whole until the tick is over.
+TEST(TimerTest, TimerReleasedOnAnotherThreadDuringItsTickLivesUntilTheTickEnds)
+{
+	TickRecorder recorder;
+	Timer* timer = Timer::create(&recorder, 5);
+	ASSERT_NE(timer, nullptr);
+	uint32 referencesDuringTick = 0;
+	bool scheduledDuringTick = true;
+	recorder.action = [&](Timer* ticking) {
+		if (recorder.ticks() != 1)
+			return;
+		std::thread([timer] {
+			timer->stop();
+			timer->release();
+		}).join();
+		referencesDuringTick = ticking->addRef();
+		ticking->release();
+		scheduledDuringTick = static_cast<MacPlatformTimer*>(ticking)->isScheduled();
+	};
+	ASSERT_TRUE(pumpUntil([&] { return recorder.ticks() >= 1; }));
+	EXPECT_EQ(referencesDuringTick, 2u) << "the tick's own reference and the one just added";
+	EXPECT_FALSE(scheduledDuringTick);
+	MainLoop::instance().runFor(20);
+	EXPECT_EQ(recorder.ticks(), 1u);
+}
+
 TEST(TimerTest, SuspendedTimersDoNotTickUntilTheSavedStateIsRestored)
 {
 	TickRecorder recorder;

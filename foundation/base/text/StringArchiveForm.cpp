@@ -4,7 +4,7 @@
 #include "foundation/base/io/FStreamer.h"
 #include "foundation/base/text/String.h"
 #include "foundation/base/text/TextEncoding.h"
-#include "foundation/path/FArchive.h"
+#include "foundation/base/io/FArchive.h"
 
 #include <cstring>
 #include <vector>

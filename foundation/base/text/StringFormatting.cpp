@@ -1,5 +1,5 @@
 // Formatted text, number texts, number parsing, trailing numbers and variants of a String.
-#include "foundation/archive/IAttributes.h"
+#include "foundation/base/objects/IAttributes.h"
 #include "foundation/base/text/CLocale.h"
 #include "foundation/base/objects/FVariant.h"
 #include "foundation/base/text/IString.h"

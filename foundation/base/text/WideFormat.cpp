@@ -3,6 +3,7 @@
 #include "foundation/base/text/String.h"
 #include "foundation/base/text/TextEncoding.h"
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -75,11 +76,200 @@ void appendPadded(std::u16string& out, const char16* text, std::size_t count, in
 		out.append(pad, u' ');
 }
 
-// The whole format into out; false for a conversion this formatter does not offer (positional
-// arguments, %n, object conversions), in which case nothing is to be used.
-bool formatWide(std::u16string& out, const char16* format, va_list args)
+// One conversion's flags, width, precision and length; printf holds them as the C library reads them.
+struct Spec
+{
+	std::string printf = "%";
+	bool left = false;
+	int width = -1;
+	int precision = -1;
+	Length length = Length::None;
+};
+
+// Flags and width; false for a width too large or a positional argument.
+bool readFlagsAndWidth(const char16*& p, va_list* args, Spec& spec)
+{
+	while (*p == u'-' || *p == u'+' || *p == u' ' || *p == u'#' || *p == u'0' || *p == u'\'')
+	{
+		spec.left = spec.left || *p == u'-';
+		spec.printf += static_cast<char>(*p);
+		++p;
+	}
+	if (*p == u'*')
+	{
+		spec.width = va_arg(*args, int);
+		if (spec.width < 0)
+		{
+			spec.left = true;
+			spec.printf += '-';
+			spec.width = spec.width == INT32_MIN ? INT32_MAX : -spec.width;
+		}
+		++p;
+	}
+	else if (isAsciiDigit(*p) && !readNumber(p, spec.width))
+		return false;
+	if (*p == u'$')
+		return false;
+	if (spec.width >= 0)
+		spec.printf += std::to_string(spec.width);
+	return true;
+}
+
+// False for a precision too large.
+bool readPrecision(const char16*& p, va_list* args, Spec& spec)
+{
+	if (*p != u'.')
+		return true;
+	++p;
+	if (*p == u'*')
+	{
+		spec.precision = va_arg(*args, int);
+		++p;
+	}
+	else
+	{
+		spec.precision = 0;
+		if (!readNumber(p, spec.precision))
+			return false;
+	}
+	if (spec.precision >= 0)
+		spec.printf += "." + std::to_string(spec.precision);
+	return true;
+}
+
+Length readLength(const char16*& p)
+{
+	switch (*p)
+	{
+		case u'h':
+		{
+			const bool twice = p[1] == u'h';
+			p += twice ? 2 : 1;
+			return twice ? Length::Char : Length::Short;
+		}
+		case u'l':
+		{
+			const bool twice = p[1] == u'l';
+			p += twice ? 2 : 1;
+			return twice ? Length::LongLong : Length::Long;
+		}
+		case u'q': ++p; return Length::LongLong;
+		case u'L': ++p; return Length::LongDouble;
+		case u'j': ++p; return Length::IntMax;
+		case u'z': ++p; return Length::Size;
+		case u't': ++p; return Length::PtrDiff;
+		default: return Length::None;
+	}
+}
+
+bool appendSigned(std::u16string& out, const Spec& spec, va_list* args)
+{
+	long long value;
+	switch (spec.length)
+	{
+		case Length::Char: value = static_cast<signed char>(va_arg(*args, int)); break;
+		case Length::Short: value = static_cast<short>(va_arg(*args, int)); break;
+		case Length::Long: value = va_arg(*args, long); break;
+		case Length::LongLong: value = va_arg(*args, long long); break;
+		case Length::IntMax: value = va_arg(*args, intmax_t); break;
+		case Length::Size:
+		case Length::PtrDiff: value = va_arg(*args, ptrdiff_t); break;
+		default: value = va_arg(*args, int); break;
+	}
+	return appendNumber(out, spec.printf + "lld", value);
+}
+
+bool appendUnsigned(std::u16string& out, const Spec& spec, char16 conversion, va_list* args)
+{
+	unsigned long long value;
+	switch (spec.length)
+	{
+		case Length::Char: value = static_cast<unsigned char>(va_arg(*args, unsigned int)); break;
+		case Length::Short: value = static_cast<unsigned short>(va_arg(*args, unsigned int)); break;
+		case Length::Long: value = va_arg(*args, unsigned long); break;
+		case Length::LongLong: value = va_arg(*args, unsigned long long); break;
+		case Length::IntMax: value = va_arg(*args, uintmax_t); break;
+		case Length::Size: value = va_arg(*args, size_t); break;
+		case Length::PtrDiff: value = static_cast<unsigned long long>(va_arg(*args, ptrdiff_t)); break;
+		default: value = va_arg(*args, unsigned int); break;
+	}
+	return appendNumber(out, spec.printf + "ll" + static_cast<char>(conversion), value);
+}
+
+bool appendReal(std::u16string& out, const Spec& spec, char16 conversion, va_list* args)
+{
+	if (spec.length == Length::LongDouble)
+		return appendNumber(out, spec.printf + "L" + static_cast<char>(conversion), va_arg(*args, long double));
+	return appendNumber(out, spec.printf + static_cast<char>(conversion), va_arg(*args, double));
+}
+
+// %c takes an 8-bit character of the default code page (%lc a wide one); %C a UTF-16 unit.
+void appendCharacter(std::u16string& out, const Spec& spec, char16 conversion, va_list* args)
+{
+	unsigned int value = va_arg(*args, unsigned int);
+	char16 unit = static_cast<char16>(value);
+	if (conversion == u'c' && spec.length != Length::Long)
+	{
+		char8 byte = static_cast<char8>(value);
+		unit = static_cast<unsigned char>(byte) < 0x80 ? static_cast<char16>(byte) : TextEncoding::char8ToChar16(byte);
+		if (!unit)
+			unit = u'?';
+	}
+	appendPadded(out, &unit, 1, spec.width, spec.left);
+}
+
+void appendText(std::u16string& out, const Spec& spec, va_list* args)
 {
 	static const char16 kNull[] = u"(null)";
+	const char16* text = va_arg(*args, const char16*);
+	if (!text)
+		text = kNull;
+	std::size_t count = 0;
+	while (text[count] && (spec.precision < 0 || count < static_cast<std::size_t>(spec.precision)))
+		++count;
+	appendPadded(out, text, count, spec.width, spec.left);
+}
+
+bool appendConversion(std::u16string& out, const Spec& spec, char16 conversion, va_list* args)
+{
+	switch (conversion)
+	{
+		case u'd':
+		case u'i':
+			return appendSigned(out, spec, args);
+		case u'o':
+		case u'u':
+		case u'x':
+		case u'X':
+			return appendUnsigned(out, spec, conversion, args);
+		case u'e':
+		case u'E':
+		case u'f':
+		case u'F':
+		case u'g':
+		case u'G':
+		case u'a':
+		case u'A':
+			return appendReal(out, spec, conversion, args);
+		case u'c':
+		case u'C':
+			appendCharacter(out, spec, conversion, args);
+			return true;
+		case u's':
+		case u'S':
+			appendText(out, spec, args);
+			return true;
+		case u'p':
+			return appendNumber(out, spec.printf + "p", va_arg(*args, void*));
+		default:
+			return false; // %n, %@, positional and unknown conversions
+	}
+}
+
+// The whole format into out; false for a conversion this formatter does not offer (positional
+// arguments, %n, object conversions), in which case nothing is to be used.
+bool formatWide(std::u16string& out, const char16* format, va_list* args)
+{
 	for (const char16* p = format; *p; ++p)
 	{
 		if (*p != u'%')
@@ -93,161 +283,11 @@ bool formatWide(std::u16string& out, const char16* format, va_list args)
 			out += u'%';
 			continue;
 		}
-
-		std::string spec = "%";
-		bool left = false;
-		while (*p == u'-' || *p == u'+' || *p == u' ' || *p == u'#' || *p == u'0' || *p == u'\'')
-		{
-			left = left || *p == u'-';
-			spec += static_cast<char>(*p);
-			++p;
-		}
-		int width = -1;
-		if (*p == u'*')
-		{
-			width = va_arg(args, int);
-			if (width < 0)
-			{
-				left = true;
-				spec += '-';
-				width = width == INT32_MIN ? INT32_MAX : -width;
-			}
-			++p;
-		}
-		else if (isAsciiDigit(*p) && !readNumber(p, width))
+		Spec spec;
+		if (!readFlagsAndWidth(p, args, spec) || !readPrecision(p, args, spec))
 			return false;
-		if (*p == u'$')
-			return false;
-		if (width >= 0)
-			spec += std::to_string(width);
-
-		int precision = -1;
-		if (*p == u'.')
-		{
-			++p;
-			if (*p == u'*')
-			{
-				precision = va_arg(args, int);
-				++p;
-			}
-			else
-			{
-				precision = 0;
-				if (!readNumber(p, precision))
-					return false;
-			}
-			if (precision >= 0)
-				spec += "." + std::to_string(precision);
-		}
-
-		Length length = Length::None;
-		switch (*p)
-		{
-			case u'h':
-				length = p[1] == u'h' ? Length::Char : Length::Short;
-				p += p[1] == u'h' ? 2 : 1;
-				break;
-			case u'l':
-				length = p[1] == u'l' ? Length::LongLong : Length::Long;
-				p += p[1] == u'l' ? 2 : 1;
-				break;
-			case u'q': length = Length::LongLong; ++p; break;
-			case u'L': length = Length::LongDouble; ++p; break;
-			case u'j': length = Length::IntMax; ++p; break;
-			case u'z': length = Length::Size; ++p; break;
-			case u't': length = Length::PtrDiff; ++p; break;
-			default: break;
-		}
-
-		char16 conversion = *p;
-		bool ok = true;
-		switch (conversion)
-		{
-			case u'd':
-			case u'i':
-			{
-				long long value;
-				switch (length)
-				{
-					case Length::Char: value = static_cast<signed char>(va_arg(args, int)); break;
-					case Length::Short: value = static_cast<short>(va_arg(args, int)); break;
-					case Length::Long: value = va_arg(args, long); break;
-					case Length::LongLong: value = va_arg(args, long long); break;
-					case Length::IntMax: value = va_arg(args, intmax_t); break;
-					case Length::Size:
-					case Length::PtrDiff: value = va_arg(args, ptrdiff_t); break;
-					default: value = va_arg(args, int); break;
-				}
-				ok = appendNumber(out, spec + "lld", value);
-				break;
-			}
-			case u'o':
-			case u'u':
-			case u'x':
-			case u'X':
-			{
-				unsigned long long value;
-				switch (length)
-				{
-					case Length::Char: value = static_cast<unsigned char>(va_arg(args, unsigned int)); break;
-					case Length::Short: value = static_cast<unsigned short>(va_arg(args, unsigned int)); break;
-					case Length::Long: value = va_arg(args, unsigned long); break;
-					case Length::LongLong: value = va_arg(args, unsigned long long); break;
-					case Length::IntMax: value = va_arg(args, uintmax_t); break;
-					case Length::Size: value = va_arg(args, size_t); break;
-					case Length::PtrDiff: value = static_cast<unsigned long long>(va_arg(args, ptrdiff_t)); break;
-					default: value = va_arg(args, unsigned int); break;
-				}
-				ok = appendNumber(out, spec + "ll" + static_cast<char>(conversion), value);
-				break;
-			}
-			case u'e':
-			case u'E':
-			case u'f':
-			case u'F':
-			case u'g':
-			case u'G':
-			case u'a':
-			case u'A':
-				if (length == Length::LongDouble)
-					ok = appendNumber(out, spec + "L" + static_cast<char>(conversion), va_arg(args, long double));
-				else
-					ok = appendNumber(out, spec + static_cast<char>(conversion), va_arg(args, double));
-				break;
-			case u'c':
-			case u'C':
-			{
-				unsigned int value = va_arg(args, unsigned int);
-				char16 unit = static_cast<char16>(value);
-				// %c takes an 8-bit character of the default code page (%lc a wide one); %C a UTF-16 unit.
-				if (conversion == u'c' && length != Length::Long)
-				{
-					char8 byte = static_cast<char8>(value);
-					unit = static_cast<unsigned char>(byte) < 0x80 ? static_cast<char16>(byte) : TextEncoding::char8ToChar16(byte);
-					if (!unit)
-						unit = u'?';
-				}
-				appendPadded(out, &unit, 1, width, left);
-				break;
-			}
-			case u's':
-			case u'S':
-			{
-				const char16* text = va_arg(args, const char16*);
-				if (!text)
-					text = kNull;
-				std::size_t count = 0;
-				while (text[count] && (precision < 0 || count < static_cast<std::size_t>(precision)))
-					++count;
-				appendPadded(out, text, count, width, left);
-				break;
-			}
-			case u'p': ok = appendNumber(out, spec + "p", va_arg(args, void*)); break;
-			default: ok = false; break; // %n, %@, positional and unknown conversions
-		}
-		if (!ok)
-			return false;
-		if (out.size() > kMaxPiece)
+		spec.length = readLength(p);
+		if (!appendConversion(out, spec, *p, args) || out.size() > kMaxPiece)
 			return false;
 	}
 	return true;
@@ -268,7 +308,7 @@ int32 String::vsnprintf16(char16* buffer, int32 maxUnits, const char16* format, 
 		CLocaleScope cLocaleNumbers;
 		va_list copy;
 		va_copy(copy, args);
-		ok = formatWide(text, format, copy);
+		ok = formatWide(text, format, &copy);
 		va_end(copy);
 	}
 	if (!ok)

@@ -6,7 +6,7 @@
 #include "foundation/base/io/FStreamer.h"
 #include "foundation/base/time/LocaleDateText.h"
 #include "foundation/base/text/String.h"
-#include "foundation/path/FArchive.h"
+#include "foundation/base/io/FArchive.h"
 
 #include <cctype>
 #include <cstring>

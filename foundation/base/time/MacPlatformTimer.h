@@ -26,6 +26,7 @@ public:
 	bool isScheduled() const { return timer.load() != nullptr; }
 
 private:
+	static bool holdForTick(void* info);
 	static void tick(void* info);
 
 	std::atomic<MainLoopTimer*> timer{nullptr};

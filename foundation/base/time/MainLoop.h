@@ -15,6 +15,10 @@ class MainLoop
 {
 public:
 	using TimerFunction = void (*)(void* info);
+	// Called under the loop's lock when the timer comes due, so that a timer removed and freed by another thread
+	// meanwhile is never called: false skips this tick. A function that holds something (a reference) for the
+	// call gives it up itself.
+	using HoldFunction = bool (*)(void* info);
 
 	// The process's main loop, made on first use and kept to the end of the process, so that timers stopped by
 	// exit handlers still find it.
@@ -27,7 +31,8 @@ public:
 	// zero or less fires once. A timer that comes due late fires once and keeps its rhythm (missed ticks are
 	// skipped), and never runs again while it is still running. Null when the loop has no timer source.
 	// Any thread may add and remove timers.
-	MainLoopTimer* addTimer(double fireTime, double interval, TimerFunction function, void* info);
+	MainLoopTimer* addTimer(double fireTime, double interval, TimerFunction function, void* info,
+	                        HoldFunction hold = nullptr);
 	// Unschedules the timer; when its function is running, the timer is freed after that returns.
 	void removeTimer(MainLoopTimer* timer);
 

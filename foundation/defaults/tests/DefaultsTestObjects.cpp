@@ -1,8 +1,6 @@
 // Class records of the defaults test objects.
 #include "foundation/defaults/tests/DefaultsTestObjects.h"
 
-#include "foundation/components/FComponentRegistry.h"
-
 namespace DefaultsTest {
 
 namespace {
@@ -15,13 +13,3 @@ FUnknown* createCounter()
 MetaClass Counter::metaClassRecord("Counter", &createCounter, nullptr, &CmObject::metaClassRecord, 0);
 
 } // namespace DefaultsTest
-
-namespace Morvellan {
-
-// The component registry belongs to a later area; wrapped components are not made here.
-FObject* FComponentRegistry::createObjectByID(const FUID&)
-{
-	return nullptr;
-}
-
-} // namespace Morvellan

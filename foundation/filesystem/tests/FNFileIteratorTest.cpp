@@ -6,6 +6,7 @@
 #include "foundation/filesystem/FNFolderWalker.h"
 #include "foundation/filesystem/tests/TempFolder.h"
 #include "foundation/path/FNPath.h"
+#include "foundation/stream/FStream.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,62 @@ TEST(NativeFolderIterator, ListsKindsAndHiddenFlagsAndPassesOverWhatCannotBeUsed
 		EXPECT_EQ(seen[name].kind, want.kind) << name;
 		EXPECT_EQ(seen[name].hidden, want.hidden) << name;
 	}
+}
+
+// Names stored decomposed (as copies from other systems are) or not in UTF-8 are shown precomposed or with
+// U+FFFD, and the paths handed out still open, exist, list and delete.
+TEST(NativeFolderIterator, EntriesWhoseNamesAreNotStoredPrecomposedStillReachTheirFiles)
+{
+	TempFolder temp;
+	std::string dir = temp / "names";
+	writeFile(dir + "/Caf\x65\xcc\x81.txt", "decomposed");
+	writeFile(dir + "/bad\xff.txt", "latin");
+	writeFile(dir + "/Re\xcc\x81sume\xcc\x81/inner.txt", "inside");
+	FNFileSystem& files = FNFileSystem::instance();
+
+	FNPath folder = folderPath(dir);
+	FNFileIterator iterator(&folder, false, true);
+	std::map<std::string, std::string> contents;
+	std::vector<IPtr<FNPath>> found;
+	while (FPath* entry = iterator.next())
+	{
+		found.push_back(IPtr<FNPath>(static_cast<FNPath*>(entry->clone())));
+		found.back()->release(); // the holder keeps the clone's only reference
+	}
+	ASSERT_EQ(found.size(), 3u);
+	for (const IPtr<FNPath>& entry : found)
+	{
+		FNPath nameOnly(*entry);
+		nameOnly.setPath(ConstString(u""));
+		std::string shown = nameOnly.getFullPathUtf8();
+		EXPECT_TRUE(files.exists(entry)) << shown;
+		if (entry->getKindWord() == FPath::kFolder)
+		{
+			EXPECT_EQ(shown, "R\xc3\xa9sum\xc3\xa9");
+			FNFileIterator inside(entry, false, true);
+			FPath* inner = inside.next();
+			ASSERT_NE(inner, nullptr);
+			EXPECT_TRUE(files.exists(inner));
+			FNPath child(ConstString(u"inner.txt"), *entry, FPath::kFile);
+			EXPECT_TRUE(files.exists(&child));
+			EXPECT_TRUE(child.isEqual(inner));
+			continue;
+		}
+		FStream* stream = files.openFile(entry, 0, nullptr);
+		ASSERT_NE(stream, nullptr) << shown;
+		char bytes[32] = {};
+		int64 got = stream->readRaw(bytes, sizeof(bytes));
+		files.closeStream(stream);
+		contents[shown] = std::string(bytes, got > 0 ? size_t(got) : 0);
+		FNPath copy(*entry);
+		EXPECT_TRUE(files.deleteFile(&copy)) << shown;
+		EXPECT_FALSE(files.exists(entry)) << shown;
+	}
+	EXPECT_EQ(contents, (std::map<std::string, std::string>{{"Caf\xc3\xa9.txt", "decomposed"}, {"bad\xef\xbf\xbd.txt", "latin"}}));
+	// A path that is given another name no longer goes by the old bytes.
+	FNPath renamed(*found[0]);
+	renamed.setName(ConstString(u"other"));
+	EXPECT_FALSE(renamed.hasDiskText());
 }
 
 TEST(NativeFolderIterator, EntriesCarrySizeAndExtension)

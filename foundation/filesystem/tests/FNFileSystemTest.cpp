@@ -6,7 +6,7 @@
 #include "foundation/filesystem/FSafeSave.h"
 #include "foundation/filesystem/tests/TempFolder.h"
 #include "foundation/path/FNPath.h"
-#include "foundation/services/ProgressHook.h"
+#include "foundation/stream/ProgressHook.h"
 #include "foundation/stream/FFileStream.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <climits>
+#include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -467,21 +470,92 @@ TEST_F(NativeFileSystemTest, SafeSaveReplacesOnlyOnCommit)
 	EXPECT_EQ(files, 2) << "only home and settings.xml remain";
 }
 
+// Failures that happen for every user, root included: a parent that is a file, a name too long for the
+// folder, and a file-size limit that stops the write.
 TEST_F(NativeFileSystemTest, SafeSaveThatCannotStartLeavesTheOldFile)
 {
-	// A target whose folder cannot take new files fails to open and leaves the old file alone.
-	writeFile(temp / "ro/keep.txt", "keep");
-	::chmod((temp / "ro").c_str(), 0500);
-	FNPath target(temp / "ro/keep.txt");
-	FSafeSave save(&target);
+	writeFile(temp / "plain", "keep");
+	FNPath underAFile(temp / "plain/keep.txt");
+	FSafeSave underAFileSave(&underAFile);
 	int32 error = 0;
-	FStream* stream = save.open(&error);
-	::chmod((temp / "ro").c_str(), 0700);
-	if (::geteuid() == 0)
-		GTEST_SKIP() << "root ignores folder permissions";
-	EXPECT_EQ(stream, nullptr);
-	EXPECT_EQ(error, EACCES);
-	EXPECT_EQ(readFile(temp / "ro/keep.txt"), "keep");
+	EXPECT_EQ(underAFileSave.open(&error), nullptr);
+	EXPECT_NE(error, 0);
+	EXPECT_EQ(readFile(temp / "plain"), "keep");
+
+	FNPath longName(temp / std::string(NAME_MAX + 1, 'n'));
+	FSafeSave longNameSave(&longName);
+	error = 0;
+	EXPECT_EQ(longNameSave.open(&error), nullptr);
+	EXPECT_EQ(error, ENAMETOOLONG);
+
+	int files = 0;
+	for ([[maybe_unused]] const auto& entry : fs::directory_iterator(temp.root))
+		++files;
+	EXPECT_EQ(files, 2) << "only home and plain remain";
+}
+
+TEST_F(NativeFileSystemTest, SafeSaveThatCannotWriteLeavesTheOldFile)
+{
+	writeFile(temp / "keep.txt", "keep");
+	// In a child process: the limit and the ignored signal would otherwise stay with the test program.
+	auto saveOverTheLimit = [this] {
+		::signal(SIGXFSZ, SIG_IGN);
+		struct rlimit limit = {16, 16};
+		::setrlimit(RLIMIT_FSIZE, &limit);
+		FNPath target(temp / "keep.txt");
+		FSafeSave save(&target);
+		FStream* stream = save.open();
+		if (!stream)
+			return 2;
+		std::string content(4096, 'x');
+		stream->writeRaw(content.data(), int32(content.size()));
+		int32 error = 0;
+		if (save.commit(&error))
+			return 3;
+		return error == EFBIG ? 0 : 4;
+	};
+	EXPECT_EXIT(std::_Exit(saveOverTheLimit()), ::testing::ExitedWithCode(0), "");
+	EXPECT_EQ(readFile(temp / "keep.txt"), "keep");
+	int files = 0;
+	for ([[maybe_unused]] const auto& entry : fs::directory_iterator(temp.root))
+		++files;
+	EXPECT_EQ(files, 2) << "the temporary file is gone";
+}
+
+TEST_F(NativeFileSystemTest, SafeSaveThroughASymbolicLinkReplacesItsTargetKeepingOwnerAndMode)
+{
+	writeFile(temp / "real/settings.xml", "old");
+	const std::string real = temp / "real/settings.xml";
+	::chmod(real.c_str(), 0640);
+	const bool root = ::geteuid() == 0;
+	if (root)
+	{
+		ASSERT_EQ(::chown(real.c_str(), 4321, 4321), 0);
+	}
+	fs::create_directories(temp / "links");
+	fs::create_symlink("../real/settings.xml", temp / "links/settings.xml");
+	fs::create_symlink(temp / "links/settings.xml", temp / "chained.xml");
+
+	for (const char* through : {"links/settings.xml", "chained.xml"})
+	{
+		FNPath target(temp / through);
+		FSafeSave save(&target);
+		FStream* stream = save.open();
+		ASSERT_NE(stream, nullptr) << through;
+		EXPECT_EQ(stream->writeRaw(through, int32(std::strlen(through))), int32(std::strlen(through)));
+		EXPECT_TRUE(save.commit()) << through;
+		EXPECT_TRUE(fs::is_symlink(temp / through)) << through;
+		EXPECT_EQ(readFile(real), through);
+		struct stat info;
+		ASSERT_EQ(::stat(real.c_str(), &info), 0);
+		EXPECT_EQ(info.st_mode & 07777, 0640u) << through;
+		if (root)
+		{
+			EXPECT_EQ(info.st_uid, 4321u) << through;
+			EXPECT_EQ(info.st_gid, 4321u) << through;
+		}
+	}
+	EXPECT_EQ(std::distance(fs::directory_iterator(temp / "real"), fs::directory_iterator()), 1);
 }
 
 } // namespace

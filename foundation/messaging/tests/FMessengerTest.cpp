@@ -261,6 +261,35 @@ TEST(FMessengerTest, NamedReceiversSendPostForwardAndUnregisterCancels)
 	EXPECT_EQ(forwarder.forwarded.size(), 2u);
 }
 
+// The receiver leaves on another thread while the posting thread is inside the forwarder: its message must
+// not stay queued for a receiver that is gone.
+TEST(FMessengerTest, PostToAReceiverThatUnregistersWhileForwardingLeavesNothingQueued)
+{
+	FMessenger messenger;
+	RecordingReceiver receiver;
+	ASSERT_TRUE(messenger.registerReceiver("Mixer", &receiver));
+	struct UnregisteringForwarder : INetMessenger
+	{
+		FMessenger* messenger = nullptr;
+		void forwardMessage(const char8* name, FMessage*) override
+		{
+			std::thread([&] { messenger->unregisterReceiver(name); }).join();
+		}
+	} forwarder;
+	forwarder.messenger = &messenger;
+	messenger.setNetMessenger(&forwarder);
+
+	FMessage* message = newMessage("late");
+	message->addRef();
+	messenger.postToReceiver("Mixer", message, true);
+	messenger.setNetMessenger(nullptr);
+	EXPECT_FALSE(messenger.hasPostedMessage(&receiver, nullptr));
+	EXPECT_EQ(referencesOf(message), 1u) << "the message is released, not queued";
+	message->release();
+	messenger.dispatchPostedMessages();
+	EXPECT_TRUE(receiver.ids.empty());
+}
+
 TEST(FMessengerTest, GroupsAreNumberedByPositionAndBroadcastToTheirMembers)
 {
 	FMessenger messenger;

@@ -151,14 +151,27 @@ TEST(FPathTest, CompareOrdersSlashFirstAndIgnoresCase)
 	EXPECT_EQ(ab.compare(&notAPath), -1);
 }
 
+// h = (h * 64 + unit) mod size over the folder's then the name's UTF-16 units, in 32 bits; values worked out by hand.
 TEST(FPathTest, HashFollowsTheFormulaOverFolderAndName)
 {
-	FPath path(ConstString(u"b"), ConstString(u"/a/"), 0);
-	uint32 h = 0;
-	for (char16 c : std::u16string(u"/a/b"))
-		h = ((h << 6) + c) % 1009;
-	EXPECT_EQ(path.hash(1009), h);
-	EXPECT_EQ(path.hash(0), 0u);
+	struct Case
+	{
+		const char16* folder;
+		const char16* name;
+		uint32 size;
+		uint32 expected;
+	};
+	const Case cases[] = {
+	    {u"/a/", u"b", 1009, 723},
+	    {u"/Recordings/", u"\u00dcber take.wav", 65521, 32796},
+	    {u"/x/", u"song-07.wav", 4000000000u, 935299254}, // the shift runs past 32 bits
+	};
+	for (const Case& c : cases)
+	{
+		FPath path{ConstString(c.name), ConstString(c.folder), 0};
+		EXPECT_EQ(path.hash(c.size), c.expected) << c.size;
+		EXPECT_EQ(path.hash(0), 0u);
+	}
 }
 
 TEST(FPathTest, IsDescendantOf)

@@ -6,7 +6,7 @@
 #include "foundation/base/objects/FVariant.h"
 #include "foundation/base/text/String.h"
 #include "foundation/base/text/StringArchiveForm.h"
-#include "foundation/components/FComponentRegistry.h"
+#include "foundation/base/objects/ComponentFactory.h"
 
 #include <map>
 #include <string>
@@ -92,13 +92,25 @@ namespace Morvellan {
 
 using namespace ValuesTest;
 
-FObject* FComponentRegistry::createObjectByID(const FUID& classId)
+namespace {
+
+// Stands in for the component registry: makes the two test components by class id.
+class TestComponentFactory : public IComponentFactory
 {
-	if (classId == PersistentComponent::cid)
-		return new PersistentComponent;
-	if (classId == PlainComponent::cid)
-		return new PlainComponent;
-	return nullptr;
-}
+public:
+	FObject* createObjectByID(const FUID& classId) override
+	{
+		if (classId == PersistentComponent::cid)
+			return new PersistentComponent;
+		if (classId == PlainComponent::cid)
+			return new PlainComponent;
+		return nullptr;
+	}
+};
+
+TestComponentFactory testComponents;
+[[maybe_unused]] IComponentFactory* const replacedFactory = ComponentFactory::install(&testComponents);
+
+} // namespace
 
 } // namespace Morvellan

@@ -2,7 +2,7 @@
 // codes of failed writes and flushes, mixed reads and writes, length and truncation.
 #include "foundation/stream/FFileStream.h"
 
-#include "foundation/services/ProgressHook.h"
+#include "foundation/stream/ProgressHook.h"
 #include "foundation/stream/FBufferedStream.h"
 #include "foundation/stream/FileSpace.h"
 #include "foundation/stream/tests/StreamTestFiles.h"

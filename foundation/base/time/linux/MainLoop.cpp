@@ -22,6 +22,7 @@ struct MainLoopTimer
 {
 	MainLoop::TimerFunction function;
 	void* info;
+	MainLoop::HoldFunction hold;
 	int64 nextFire;  // nanoseconds on the loop clock
 	int64 interval;  // nanoseconds; zero or less: fires once
 	bool firing = false;
@@ -120,6 +121,8 @@ struct MainLoop::State
 				// Moved on before the call, so a nested loop inside the function does not pick it again; and the
 				// timerfd is armed again now, or a nested loop would sleep through the other timers.
 				advance(*due, now);
+				if (due->hold && !due->hold(due->info))
+					continue; // its owner is going away and is about to remove it
 				due->firing = true;
 				rearm();
 			}
@@ -178,11 +181,12 @@ int MainLoop::pollDescriptor() const
 	return state->epollFd;
 }
 
-MainLoopTimer* MainLoop::addTimer(double fireTime, double interval, TimerFunction function, void* info)
+MainLoopTimer* MainLoop::addTimer(double fireTime, double interval, TimerFunction function, void* info, HoldFunction hold)
 {
 	if (!function || state->epollFd < 0 || state->timerFd < 0)
 		return nullptr;
-	auto* timer = new MainLoopTimer{function, info, std::max<int64>(toNanoseconds(fireTime), 1), toNanoseconds(interval)};
+	auto* timer =
+	    new MainLoopTimer{function, info, hold, std::max<int64>(toNanoseconds(fireTime), 1), toNanoseconds(interval)};
 	FGuard guard(state->lock);
 	state->timers.push_back(timer);
 	state->rearm();

@@ -9,6 +9,7 @@
 namespace Morvellan {
 
 class CmObject;
+class FObject;
 class FStream;
 class FStreamer;
 class MetaClass;
@@ -40,15 +41,20 @@ public:
 		kModeWrite = 1
 	};
 
-	// The stream is not owned and must outlive the archive.
-	FArchive(FStream* stream, int32 mode, IArchiveErrorHook* errorHook);
+	// The stream is not owned and must outlive the archive. Made where the stream class is known (the archives
+	// themselves sit above the streams), so that this face needs nothing of it.
+	template <class Stream>
+	FArchive(Stream* stream, int32 mode, IArchiveErrorHook* errorHook)
+	: stream(stream), streamer(stream), streamObject(stream), mode(mode), errorHook(errorHook)
+	{
+	}
 	FArchive(const FArchive&) = delete;
 	FArchive& operator=(const FArchive&) = delete;
 	virtual ~FArchive() = default;
 
 	// Everything persistent classes call is defined here in the header (and the class's type
-	// information goes with each user), so classes in libraries below this one reach their archive
-	// without linking it.
+	// information goes with each user), so that the persistent classes of this library reach the
+	// archives of the libraries above without linking them.
 
 	// The next object with one reference for the caller, or null.
 	virtual CmObject* readObject(const char8* expectedClass, bool = true)
@@ -97,6 +103,8 @@ public:
 	const std::vector<int32>& getErrorList() const { return errorList; }
 
 	FStream* getStream() const { return stream; }
+	// The same stream as an object, to be asked for its interfaces by classes that know nothing of streams.
+	FObject* getStreamObject() const { return streamObject; }
 	// The stream's typed face, in the stream's byte order.
 	FStreamer& getStreamer() const { return *streamer; }
 	bool isReading() const { return mode == kModeRead; }
@@ -109,6 +117,7 @@ protected:
 
 	FStream* stream;
 	FStreamer* streamer;
+	FObject* streamObject;
 	int32 mode;
 	int32 currentVersion = 0;
 	IArchiveErrorHook* errorHook;

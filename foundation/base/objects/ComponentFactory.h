@@ -1,0 +1,29 @@
+// Making components by class id, for the wrappers that read them back from archives and attribute sets. The
+// component registry, in a library above this one, installs itself here; until one is installed no component is
+// made and a wrapper read back stays without one.
+#pragma once
+
+#include "foundation/base/objects/FUID.h"
+
+namespace Morvellan {
+
+class FObject;
+
+class IComponentFactory
+{
+public:
+	virtual ~IComponentFactory() = default;
+	// A new object for the class id with one reference for the caller; null when no component has the id.
+	virtual FObject* createObjectByID(const FUID& classId) = 0;
+};
+
+namespace ComponentFactory {
+
+// Not owned: it stays installed until it uninstalls itself (null). Answers the factory installed before.
+IComponentFactory* install(IComponentFactory* factory);
+// Through the installed factory; null without one.
+FObject* createObjectByID(const FUID& classId);
+
+} // namespace ComponentFactory
+
+} // namespace Morvellan
