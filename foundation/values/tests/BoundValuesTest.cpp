@@ -432,3 +432,70 @@ TEST(ValueProxyTest, AliasKeepsItsOwnTargetAndTag)
 }
 
 } // namespace
+
+#include "foundation/services/ProgressHook.h"
+#include "foundation/values/ProgressIntValue.h"
+
+#include <thread>
+
+namespace {
+
+int32 callbackCalls = 0;
+int32 countCall()
+{
+	return ++callbackCalls;
+}
+
+TEST(ProgressHookTest, WritesIntoItsValuesAndDoesNothingWithoutThem)
+{
+	auto* hook = new ProgressHook;
+	EXPECT_EQ(hook->getProgress(), 0);
+	hook->setProgress(5);
+	hook->advance(2);
+	EXPECT_EQ(hook->getProgress(), 0);
+	EXPECT_FALSE(hook->isCancelFlagSet());
+	hook->requestCancel();
+	bool cancel = false;
+	hook->setCancelFlag(&cancel);
+	hook->requestCancel();
+	EXPECT_TRUE(hook->isCancelFlagSet());
+	EXPECT_FALSE(hook->isCanceled());
+	hook->setCanceled(1);
+	EXPECT_TRUE(hook->isCanceled());
+
+	Owned<ProgressIntValue> position(new ProgressIntValue);
+	Owned<StringValue> status(new StringValue);
+	hook->setProgressValue(position.get());
+	hook->setTextValue(status.get());
+	EXPECT_EQ(hook->setMax64(5000000000LL), 10);
+	EXPECT_EQ(position->getMax(), 500000000);
+	EXPECT_EQ(hook->setMax64(100), 1);
+	hook->setProgress(40);
+	hook->advance(2);
+	EXPECT_EQ(hook->getProgress(), 42);
+	hook->setText(u"Reading");
+	EXPECT_EQ(textOf(*status.get()), "Reading");
+	hook->begin();
+	EXPECT_TRUE(hook->isActive());
+	hook->end();
+	hook->release();
+	deliverDeferredChanges();
+}
+
+TEST(ProgressHookTest, ProgressValueCallsTheCallbackOnTheMainThreadOnly)
+{
+	setProgressCallback(&countCall);
+	callbackCalls = 0;
+	Owned<ProgressIntValue> value(new ProgressIntValue);
+	value->setValue(1);
+	value->setValue(1);
+	EXPECT_EQ(callbackCalls, 2);
+	std::thread worker([&] { value->setValue(0); });
+	worker.join();
+	EXPECT_EQ(callbackCalls, 2);
+	setProgressCallback(nullptr);
+	EXPECT_EQ(callProgressCallback(), 0);
+	deliverDeferredChanges();
+}
+
+} // namespace
