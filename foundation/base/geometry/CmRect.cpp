@@ -36,6 +36,15 @@ void readInt(FAttributes& attributes, const char8* name, int32& target)
 MetaClass CmPoint::metaClassRecord("UPoint", &createPoint, nullptr, &CmObject::metaClassRecord, 0);
 MetaClass CmRect::metaClassRecord("URect", &createRect, nullptr, &CmObject::metaClassRecord, 0);
 
+namespace {
+
+// Attribute archives name an object whose record is named otherwise by its class name; these records
+// let readers of such documents make the objects again.
+MetaClass pointByClassName("CmPoint", &createPoint, nullptr, &CmObject::metaClassRecord, 0);
+MetaClass rectByClassName("CmRect", &createRect, nullptr, &CmObject::metaClassRecord, 0);
+
+} // namespace
+
 bool CmPoint::isEqual(CmObject* other) const
 {
 	return other && other->isTypeOf("CmPoint", true) && static_cast<const Point&>(*static_cast<CmPoint*>(other)) == *this;
