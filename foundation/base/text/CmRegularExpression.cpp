@@ -43,20 +43,6 @@ bool sameText(const char16* a, const char16* b, bool caseSensitive)
 	}
 }
 
-// One step of the pattern: a character (possibly escaped), '?' or '*'.
-struct Step
-{
-	enum Kind : uint8
-	{
-		kLiteral,
-		kOne,
-		kAny
-	};
-	Kind kind;
-	bool last; // a '*' that is the pattern's last character
-	char16 c;
-};
-
 } // namespace
 
 CmRegularExpression::CmRegularExpression(const char16* text, bool caseSensitive) : caseSensitive(caseSensitive)
@@ -67,6 +53,32 @@ CmRegularExpression::CmRegularExpression(const char16* text, bool caseSensitive)
 void CmRegularExpression::setPattern(const char16* text)
 {
 	pattern.assignWide(text ? text : u"");
+	compile();
+}
+
+void CmRegularExpression::compile()
+{
+	const char16* p = pattern.wideText();
+	if (!p)
+		p = u"";
+	const int32 patternLength = length16(p);
+	plainText = patternLength > 1 && !isWildcardPattern(p);
+	steps.clear();
+	steps.reserve(static_cast<size_t>(patternLength));
+	auto unit = [this](char16 c) { return caseSensitive ? c : lowerUnit(c); };
+	for (int32 i = 0; i < patternLength; ++i)
+	{
+		const char16 c = p[i];
+		// A lone backslash at the end stands for itself.
+		if (c == u'\\' && i + 1 < patternLength)
+			steps.push_back({Step::kLiteral, false, unit(p[++i])});
+		else if (c == u'?')
+			steps.push_back({Step::kOne, false, 0});
+		else if (c == u'*')
+			steps.push_back({Step::kAny, i == patternLength - 1, 0});
+		else
+			steps.push_back({Step::kLiteral, false, unit(c)});
+	}
 }
 
 bool CmRegularExpression::isWildcardPattern(const char16* text)
@@ -85,79 +97,85 @@ bool CmRegularExpression::match(const char16* text) const
 {
 	if (!text)
 		text = u"";
-	const char16* p = pattern.wideText();
-	if (!p)
-		p = u"";
-	const int32 patternLength = length16(p);
-	if (patternLength > 1 && !isWildcardPattern(p))
-		return sameText(p, text, caseSensitive);
+	if (plainText)
+		return sameText(pattern.wideText(), text, caseSensitive);
+	const int32 stepCount = static_cast<int32>(steps.size());
+	auto same = [this](char16 patternUnit, char16 textUnit) {
+		return patternUnit == (caseSensitive ? textUnit : lowerUnit(textUnit));
+	};
+	// Literal steps at the front must meet the text's first characters one by one.
+	int32 first = 0;
+	int32 start = 0;
+	while (first < stepCount && steps[first].kind == Step::kLiteral)
+	{
+		if (!text[start] || !same(steps[first].c, text[start]))
+			return false;
+		++first;
+		++start;
+	}
+	const int32 textLength = start + length16(text + start);
+	// Literal steps at the end must meet the text's last characters; the steps between them then
+	// have to end exactly where those begin.
+	int32 last = stepCount;
+	int32 end = textLength;
+	while (last > first && steps[last - 1].kind == Step::kLiteral)
+	{
+		if (end <= start || !same(steps[last - 1].c, text[end - 1]))
+			return false;
+		--last;
+		--end;
+	}
+	if (first == last)
+		return start == end;
+	if (last - first == 1 && steps[first].kind == Step::kAny)
+		return true; // a lone '*' takes whatever lies between, nothing included
 
-	// The pattern as steps; a lone backslash at the end stands for itself.
-	Step stepBuffer[64];
-	std::vector<Step> stepVector;
-	Step* steps = stepBuffer;
-	if (patternLength > 64)
-	{
-		stepVector.resize(static_cast<size_t>(patternLength));
-		steps = stepVector.data();
-	}
-	int32 stepCount = 0;
-	for (int32 i = 0; i < patternLength; ++i)
-	{
-		const char16 c = p[i];
-		if (c == u'\\' && i + 1 < patternLength)
-			steps[stepCount++] = {Step::kLiteral, false, caseSensitive ? p[++i] : lowerUnit(p[i + 1])};
-		else if (c == u'?')
-			steps[stepCount++] = {Step::kOne, false, 0};
-		else if (c == u'*')
-			steps[stepCount++] = {Step::kAny, i == patternLength - 1, 0};
-		else
-			steps[stepCount++] = {Step::kLiteral, false, caseSensitive ? c : lowerUnit(c)};
-	}
-	const int32 textLength = length16(text);
-	// row[j]: whether the steps from the current one on match the text from j on.
+	// row[j - start]: whether the steps from the current one on match the text from j to end.
+	const int32 span = end - start;
 	uint8 rowBuffer[512];
 	std::vector<uint8> rowVector;
 	uint8* row = rowBuffer;
-	if (textLength + 1 > 512)
+	if (span + 1 > 512)
 	{
-		rowVector.resize(static_cast<size_t>(textLength) + 1);
+		rowVector.resize(static_cast<size_t>(span) + 1);
 		row = rowVector.data();
 	}
-	for (int32 j = 0; j < textLength; ++j)
+	for (int32 j = 0; j < span; ++j)
 		row[j] = 0;
-	row[textLength] = 1;
+	row[span] = 1;
+	const char16* part = text + start;
 
-	for (int32 s = stepCount - 1; s >= 0; --s)
+	for (int32 s = last - 1; s >= first; --s)
 	{
 		const Step& step = steps[s];
 		bool any = false;
 		switch (step.kind)
 		{
 		case Step::kLiteral:
-			for (int32 j = 0; j < textLength; ++j)
+			for (int32 j = 0; j < span; ++j)
 			{
-				const char16 t = caseSensitive ? text[j] : lowerUnit(text[j]);
-				row[j] = static_cast<uint8>(row[j + 1] && t == step.c);
+				row[j] = static_cast<uint8>(row[j + 1] && same(step.c, part[j]));
 				any |= row[j] != 0;
 			}
-			row[textLength] = 0;
+			row[span] = 0;
 			break;
 		case Step::kOne:
-			for (int32 j = 0; j < textLength; ++j)
+			for (int32 j = 0; j < span; ++j)
 			{
 				row[j] = static_cast<uint8>(row[j] || row[j + 1]);
 				any |= row[j] != 0;
 			}
-			any |= row[textLength] != 0;
+			any |= row[span] != 0;
 			break;
 		case Step::kAny:
 		{
-			// At the text's end a '*' matches only as the pattern's last character.
-			uint8 reach = row[textLength];
-			row[textLength] = step.last ? 1 : 0;
-			any = row[textLength] != 0;
-			for (int32 j = textLength - 1; j >= 0; --j)
+			// At the text's very end a '*' matches only as the pattern's last character; before
+			// literal steps cut from the end it may match nothing.
+			uint8 reach = row[span];
+			if (end == textLength)
+				row[span] = step.last ? 1 : 0;
+			any = row[span] != 0;
+			for (int32 j = span - 1; j >= 0; --j)
 			{
 				reach |= row[j];
 				row[j] = reach;
@@ -185,10 +203,10 @@ bool CmRegularExpression::readBinary(FArchive& archive)
 	if (!readStringFromArchive(text, archive))
 		return false;
 	text.convertToWide();
-	pattern.assign(text);
 	bool flag = caseSensitive;
 	if (archive.getStreamer().readBool(flag))
 		caseSensitive = flag;
+	setPattern(text.wideText());
 	return true;
 }
 
@@ -205,10 +223,10 @@ bool CmRegularExpression::restoreAttributes(FAttributes& attributes)
 	if (!AttributeForms::getText(attributes, "Expression", text))
 		text.assignWide(u"");
 	text.convertToWide();
-	pattern.assign(text);
 	int64 flag = 0;
 	if (AttributeForms::getInt(attributes, "CaseSensitive", flag))
 		caseSensitive = flag > 0;
+	setPattern(text.wideText());
 	return true;
 }
 

@@ -6,16 +6,18 @@
 #include "foundation/base/objects/CmObject.h"
 #include "foundation/base/text/String.h"
 
+#include <vector>
+
 namespace Morvellan {
 
 class CmRegularExpression : public CmObject
 {
 public:
-	CmRegularExpression() { pattern.assignWide(u""); }
+	CmRegularExpression() { setPattern(u""); }
 	explicit CmRegularExpression(const char16* text, bool caseSensitive = true);
-	CmRegularExpression(const CmRegularExpression& other)
-	    : CmObject(other), pattern(other.pattern), caseSensitive(other.caseSensitive)
+	CmRegularExpression(const CmRegularExpression& other) : CmObject(other), caseSensitive(other.caseSensitive)
 	{
+		setPattern(other.pattern.wideText());
 	}
 
 	MORV_TYPE_TEST(CmRegularExpression, CmObject)
@@ -37,12 +39,35 @@ public:
 
 	void setPattern(const char16* text);
 	const String& getPattern() const { return pattern; }
-	void setCaseSensitive(bool on) { caseSensitive = on; }
+	void setCaseSensitive(bool on)
+	{
+		caseSensitive = on;
+		compile();
+	}
 	bool isCaseSensitive() const { return caseSensitive; }
 
+	// One step of the compiled pattern: a character (possibly escaped), '?' or '*'.
+	struct Step
+	{
+		enum Kind : uint8
+		{
+			kLiteral,
+			kOne,
+			kAny
+		};
+		Kind kind;
+		bool last; // a '*' that is the pattern's last character
+		char16 c;  // lower-cased when the case is ignored
+	};
+
 private:
+	// The steps follow the pattern and the flag; nothing of a match is kept.
+	void compile();
+
 	FString pattern;
 	bool caseSensitive = true;
+	bool plainText = false; // an unescaped "**": compared as a whole text
+	std::vector<Step> steps;
 };
 
 } // namespace Morvellan
