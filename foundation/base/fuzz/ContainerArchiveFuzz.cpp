@@ -1,10 +1,12 @@
-// Reads arbitrary bytes as binary object records of the hashed, linked and bit-set containers and the
-// value objects, then writes back whatever was read.
+// Reads arbitrary bytes as binary object records of the hashed and bit-set containers, the wildcard
+// pattern and the geometry objects, then writes back whatever was read.
 #include "foundation/base/containers/CmBitSet.h"
 #include "foundation/base/containers/CmDictionary.h"
 #include "foundation/base/containers/CmHashDictionary.h"
 #include "foundation/base/containers/CmHashTable.h"
 #include "foundation/base/containers/CmILinkedList.h"
+#include "foundation/base/geometry/CmRect.h"
+#include "foundation/base/text/CmRegularExpression.h"
 #include "foundation/path/FNewArchive.h"
 #include "foundation/stream/FMemoryStream.h"
 
@@ -17,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	// The first byte picks the class the record must be; the rest is the archive.
 	static const char* const kinds[] = {"CmHashTable", "CmHashDictionary", "CmDictionary", "CmBitSet",
-	                                    "CmObject"};
+	                                    "CmRegularExpression", "CmRect", "CmPoint", "CmObject"};
 	if (size < 1)
 		return 0;
 	const char* expected = kinds[data[0] % (sizeof(kinds) / sizeof(kinds[0]))];
