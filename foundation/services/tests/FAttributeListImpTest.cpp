@@ -135,3 +135,26 @@ TEST(FAttributeListImpTest, ViewWorksOnAnotherListAndRegistryMakesFreshLists)
 		list->release();
 	}
 }
+
+#include "foundation/base/geometry/CmRect.h"
+#include "foundation/services/FMessage.h"
+#include "foundation/services/GeometryValues.h"
+
+TEST(GeometryValuesTest, MessagesAndListsKeepPointsAndRectanglesApart)
+{
+	auto* message = new FMessage("Window");
+	setMessagePoint(message, "origin", Point(3, 4));
+	setMessageRect(message, "frame", Rect(1, 2, 3, 4));
+	ASSERT_NE(getMessagePoint(message, "origin"), nullptr);
+	EXPECT_EQ(*getMessagePoint(message, "origin"), Point(3, 4));
+	EXPECT_EQ(getMessagePoint(message, "frame"), nullptr);
+	EXPECT_EQ(*getMessageRect(message, "frame"), Rect(1, 2, 3, 4));
+	message->release();
+
+	FStrIDAttributeList list;
+	EXPECT_TRUE(setListRect(list, "frame", Rect(0, 0, 5, 5), 1, 0));
+	EXPECT_TRUE(setListPoint(list, "shared", Point(1, 1), 2, 0));
+	EXPECT_EQ(*getListRect(list, "frame"), Rect(0, 0, 5, 5));
+	EXPECT_EQ(*getListPoint(list, "shared"), Point(1, 1));
+	EXPECT_EQ(getListPoint(list, "frame"), nullptr);
+}
