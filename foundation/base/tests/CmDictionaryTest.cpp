@@ -43,7 +43,8 @@ void addPairRefusesEqualKeys()
 	// replaceValue releases the old value in owned mode and takes the new one over.
 	EXPECT_TRUE(dictionary.replaceValue(twin, other));
 	EXPECT_EQ(dictionary.lookup(first), other);
-	EXPECT_FALSE(dictionary.replaceValue(key("absent"), nullptr));
+	CmString absent("absent", -1);
+	EXPECT_FALSE(dictionary.replaceValue(&absent, nullptr));
 	twin->release();
 }
 

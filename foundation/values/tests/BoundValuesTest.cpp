@@ -499,3 +499,31 @@ TEST(ProgressHookTest, ProgressValueCallsTheCallbackOnTheMainThreadOnly)
 }
 
 } // namespace
+
+#include "foundation/base/objects/CmVariant.h"
+
+namespace {
+
+TEST(CmVariantValueTest, AppliesEachKindToABoundValue)
+{
+	Owned<FloatValue> level(new FloatValue(0.f, 10.f));
+	Owned<IntValue> count(new IntValue(0, 10));
+	CmVariant v;
+	v.setFloat(2.5);
+	v.applyToValue(level.get());
+	EXPECT_EQ(level->getFloat(), 2.5f);
+	v.applyToValue(count.get());
+	EXPECT_EQ(count->getValue(), 2);
+	v.setInt(7);
+	v.applyToValue(count.get());
+	EXPECT_EQ(count->getValue(), 7);
+	v.setString8("3+", true);
+	v.applyToValue(count.get());
+	EXPECT_EQ(count->getValue(), 10);
+	v.setString16(u"1,5", true);
+	v.applyToValue(level.get());
+	EXPECT_EQ(level->getFloat(), 1.5f);
+	deliverDeferredChanges();
+}
+
+} // namespace
