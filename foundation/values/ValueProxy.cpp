@@ -94,10 +94,11 @@ bool ValueProxy::leadsHere(const Value* value) const
 
 void ValueProxy::detachInner()
 {
+	// The proxy lets go of the target it took over; the value keeps its own.
 	Value* old = inner;
 	inner = nullptr;
 	old->removeDependent(this);
-	old->setTarget(nullptr, 0, false);
+	setTarget(nullptr, 0, false);
 	old->release();
 }
 

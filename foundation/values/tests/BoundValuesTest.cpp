@@ -393,6 +393,33 @@ TEST(ValueProxyTest, TakesTheInnerTargetAndDropsAValueThatDies)
 	deliverDeferredChanges();
 }
 
+TEST(ValueProxyTest, ExchangingTheInnerValueMovesTargetAndTagAndLeavesTheOldValuesOwn)
+{
+	Log log;
+	Owned<RecordingTarget> first(new RecordingTarget(log));
+	Owned<RecordingTarget> second(new RecordingTarget(log));
+	Owned<IntValue> a(new IntValue(0, 5));
+	Owned<IntValue> b(new IntValue(0, 5));
+	a->setTarget(first.get(), 1, false);
+	b->setTarget(second.get(), 2, false);
+	Owned<ValueProxy> proxy(new ValueProxy(a.get()));
+	ChangeRecorder follower(proxy.get());
+	deliverDeferredChanges();
+	follower.messages.clear();
+	proxy->setValueObject(b.get());
+	EXPECT_EQ(proxy->getTarget(), second.get());
+	EXPECT_EQ(proxy->getTag(), 2);
+	EXPECT_EQ(a->getTarget(), first.get());
+	deliverDeferredChanges();
+	EXPECT_EQ(follower.messages, std::vector<int32>{Value::kChanged});
+	follower.stopFollowing();
+	proxy->setValueObject(nullptr);
+	EXPECT_EQ(proxy->getTarget(), nullptr);
+	a->setTarget(nullptr, 0, false);
+	b->setTarget(nullptr, 0, false);
+	deliverDeferredChanges();
+}
+
 TEST(ValueProxyTest, RefusesAChainLeadingBackToItself)
 {
 	Owned<ValueProxy> first(new ValueProxy);
