@@ -173,9 +173,9 @@ FPath* FFileSystem::copyBetween(FFileSystem* sourceSystem, FPath* source, FFileS
 		if (!progress->getCancelFlag())
 			progress->setCancelFlag(&localCancel);
 		progress->begin();
-		progress->setMinimum(0);
-		progress->setMaximum(static_cast<int32>(size / scale));
-		progress->setPosition(0);
+		progress->setProgressMin(0);
+		progress->setProgressMax(static_cast<int32>(size / scale));
+		progress->setProgress(0);
 	}
 
 	auto buffer = std::make_unique<uint8[]>(kCopyChunkSize);
@@ -199,8 +199,8 @@ FPath* FFileSystem::copyBetween(FFileSystem* sourceSystem, FPath* source, FFileS
 		total += got;
 		if (progress)
 		{
-			progress->setPosition(static_cast<int32>(total / scale));
-			if (progress->isCancelled())
+			progress->setProgress(static_cast<int32>(total / scale));
+			if (progress->isCancelFlagSet())
 			{
 				cancelled = true;
 				break;

@@ -122,7 +122,7 @@ bool FBufferedStream::blockStartsBeforeEnd() const
 
 bool FBufferedStream::aborted() const
 {
-	return progressHook && progressHook->isCancelled();
+	return progressHook && progressHook->isCancelFlagSet();
 }
 
 void FBufferedStream::prepareBlock(bool) {}
@@ -225,7 +225,7 @@ int64 FBufferedStream::seek(int64 offset, int32 mode)
 	if (progressHook)
 	{
 		int64 unit = progressHook->getScale();
-		int64 reported = static_cast<int64>(progressHook->getPosition()) * unit;
+		int64 reported = static_cast<int64>(progressHook->getProgress()) * unit;
 		int64 distance = reported > position ? reported - position : position - reported;
 		if (distance > progressStep)
 			progressHook->setProgress(static_cast<int32>(position / unit));

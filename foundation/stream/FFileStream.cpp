@@ -136,10 +136,10 @@ bool FFileStream::moveProgress(int64 count)
 {
 	if (!progressHook)
 		return true;
-	if (progressHook->isCancelled())
+	if (progressHook->isCancelFlagSet())
 		return false;
 	int64 unit = progressHook->getScale();
-	progressHook->setProgress(static_cast<int32>(progressHook->getPosition() + count / unit));
+	progressHook->setProgress(static_cast<int32>(progressHook->getProgress() + count / unit));
 	return true;
 }
 
@@ -258,7 +258,7 @@ int64 FFileStream::seek(int64 offset, int32 mode)
 		if (mode == 0)
 			progressHook->setProgress(static_cast<int32>(offset / unit));
 		else if (mode == 1)
-			progressHook->setProgress(static_cast<int32>(progressHook->getPosition() + offset / unit));
+			progressHook->setProgress(static_cast<int32>(progressHook->getProgress() + offset / unit));
 	}
 	int origin = whence(mode);
 	if (origin < 0)

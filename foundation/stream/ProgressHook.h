@@ -1,55 +1,61 @@
-// Progress reporter handed to long operations: a nesting count, the caller's cancel flag, a range
-// and a position scaled so that 64-bit totals fit 32-bit positions. Streams move it along as
-// bytes pass and ask it whether to stop.
+// The progress reporter handed to long operations: the worker sets a range, advances a position, may
+// set a status text and polls for a cancel request. It draws nothing: it writes into bound values that
+// a progress bar, a label and a Cancel button follow. It reaches those values only through their
+// IValue2 face, so that streams and file code need nothing of the value library; without a progress
+// value the position is 0 and the setters do nothing.
 #pragma once
 
-#include "foundation/base/objects/FObject.h"
+#include "foundation/core/ReferenceImpl.h"
+#include "foundation/values/IValue2.h"
 
 namespace Morvellan {
 
-class ProgressHook : public FObject
+class ProgressHook : public virtual Core::ReferenceImpl<Core::IVirtualReference>
 {
 public:
-	MORV_TYPE_TEST(ProgressHook, FObject)
+	// Makes the Cancel button's on/off value ("UValue" of the class registry).
+	ProgressHook();
+	ProgressHook(const ProgressHook&) = delete;
+	ProgressHook& operator=(const ProgressHook&) = delete;
+	~ProgressHook() override;
 
-	bool isActive() const { return nesting > 0; }
-	// The abort test of streams: a cancel flag is set and reads true.
-	virtual bool isCancelled() const { return cancelFlag && *cancelFlag; }
-	virtual void begin() { ++nesting; }
-	virtual void end() { --nesting; }
+	virtual bool isActive() const { return depth > 0; }
+	// The worker's own flag is set and true.
+	virtual bool isCancelFlagSet() const { return cancelFlag && *cancelFlag; }
+	virtual void begin() { ++depth; }
+	virtual void end() { --depth; }
+	virtual void setText(const char16* text);
+	virtual void setCancelFlag(bool* flag) { cancelFlag = flag; }
+	virtual bool* getCancelFlag() const { return cancelFlag; }
+	virtual void setProgressMin(int32 value);
+	virtual void setProgressMax(int32 value);
+	virtual void setProgress(int32 value);
+	virtual int32 getProgress() const;
+	virtual void advance(int32 delta);
+	// The Cancel button's value.
+	virtual void setCanceled(int32 value);
+	virtual bool isCanceled() const;
+	virtual int32 getScale() const { return scale; }
 
-	void setCancelFlag(const bool* flag) { cancelFlag = flag; }
-	const bool* getCancelFlag() const { return cancelFlag; }
-
-	virtual void setMinimum(int32 value) { minimum = value; }
-	virtual void setMaximum(int32 value) { maximum = value; }
-	int32 getMinimum() const { return minimum; }
-	int32 getMaximum() const { return maximum; }
-
-	virtual void setPosition(int32 value) { position = value; }
-	void setProgress(int32 value) { setPosition(value); }
-	int32 getPosition() const { return position; }
-	void advance(int32 step) { setPosition(position + step); }
-
-	// Picks the smallest power of ten that brings total into 32 bits and makes total / scale the maximum.
-	void setTotal(int64 total)
-	{
-		int64 s = 1;
-		while (total / s > 2147483647)
-			s *= 10;
-		scale = s;
-		setMaximum(static_cast<int32>(total / s));
-	}
-	void setScale(int64 value) { scale = value > 0 ? value : 1; }
-	int64 getScale() const { return scale; }
+	// Not held: the caller keeps the values alive while they are set.
+	void setProgressValue(IValue2* value) { progressValue = value; }
+	void setTextValue(IValue2* value) { textValue = value; }
+	IValue2* getProgressValue() const { return progressValue; }
+	IValue2* getCancelValue() const { return cancelValue; }
+	void setScale(int32 value) { scale = value > 0 ? value : 1; }
+	// Sets the worker's flag, when there is one.
+	void requestCancel();
+	// Picks the smallest power of ten that brings total into 32 bits, sets total / scale as the maximum
+	// and answers the scale; the caller divides its positions by it.
+	int32 setMax64(int64 total);
 
 protected:
-	int32 nesting = 0;
-	const bool* cancelFlag = nullptr;
-	int32 minimum = 0;
-	int32 maximum = 0;
-	int32 position = 0;
-	int64 scale = 1;
+	IValue2* progressValue = nullptr;
+	IValue2* textValue = nullptr;
+	IValue2* cancelValue = nullptr;
+	bool* cancelFlag = nullptr;
+	int32 depth = 0;
+	int32 scale = 1;
 };
 
 } // namespace Morvellan

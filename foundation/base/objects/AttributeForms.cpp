@@ -180,4 +180,39 @@ CmObject* getNextObject(FAttributes& attributes, const char8* name)
 	return takeObject(item);
 }
 
+bool setBinary(FAttributes& attributes, const char8* name, const void* data, int32 size)
+{
+	return faceOf(attributes).setBinaryData(name, const_cast<void*>(data), size, true) == resultOk;
+}
+
+int32 getBinarySize(FAttributes& attributes, const char8* name)
+{
+	return faceOf(attributes).getBinaryDataSize(name);
+}
+
+bool getBinary(FAttributes& attributes, const char8* name, void* data, int32 size)
+{
+	return faceOf(attributes).getBinaryData(name, data, size) == resultOk;
+}
+
+bool setFloat(FAttributes& attributes, const char8* name, double value)
+{
+	return faceOf(attributes).set(name, FVariant(value)) == resultOk;
+}
+
+bool getFloat(FAttributes& attributes, const char8* name, double& value)
+{
+	FVariant stored;
+	if (faceOf(attributes).get(name, stored) != resultOk)
+		return false;
+	const uint16 type = stored.getType() & ~FVariant::kOwner;
+	if (type == FVariant::kFloat)
+		value = stored.getFloat();
+	else if (type == FVariant::kInteger)
+		value = static_cast<double>(stored.getInt());
+	else
+		return false;
+	return true;
+}
+
 } // namespace Morvellan::AttributeForms

@@ -45,6 +45,17 @@ bool addObject(FAttributes& attributes, const char8* name, CmObject* object);
 // The next object of that list with a reference for the caller; null at its end.
 CmObject* getNextObject(FAttributes& attributes, const char8* name);
 
+// A block of bytes, copied.
+bool setBinary(FAttributes& attributes, const char8* name, const void* data, int32 size);
+// The size of the block of the name, 0 when there is none.
+int32 getBinarySize(FAttributes& attributes, const char8* name);
+// Copies size bytes of the block; false when it is missing or smaller.
+bool getBinary(FAttributes& attributes, const char8* name, void* data, int32 size);
+
+// A number entry, or an integer entry taken as a number; false and value unchanged otherwise.
+bool setFloat(FAttributes& attributes, const char8* name, double value);
+bool getFloat(FAttributes& attributes, const char8* name, double& value);
+
 } // namespace AttributeForms
 
 } // namespace Morvellan

@@ -377,9 +377,9 @@ TEST_F(NativeFileSystemTest, CopyIntoAFolderNamesTheCopyAfterTheSource)
 class CancellingHook : public ProgressHook
 {
 public:
-	void setPosition(int32 value) override
+	void setProgress(int32 value) override
 	{
-		ProgressHook::setPosition(value);
+		ProgressHook::setProgress(value);
 		if (value > 0)
 			cancel = true;
 	}

@@ -135,19 +135,28 @@ TEST(FFileStreamTest, ClosedStreamTransfersNothing)
 	EXPECT_EQ(stream.setStreamSize(0), resultInternalError);
 }
 
+// Keeps the position itself, as a bound progress value would.
+class PositionHook : public ProgressHook
+{
+public:
+	void setProgress(int32 value) override { position = value; }
+	int32 getProgress() const override { return position; }
+	int32 position = 0;
+};
+
 TEST(FFileStreamTest, CancelledProgressHookStopsTransfers)
 {
 	TempFolder folder;
 	FFileStream* stream = openCStream(folder.file("hooked.bin"), "w+b", FFileStream::kModeWrite);
 	ASSERT_NE(stream, nullptr);
-	auto* hook = new ProgressHook;
+	auto* hook = new PositionHook;
 	bool cancel = false;
 	hook->setCancelFlag(&cancel);
 	stream->setProgressHook(hook, 0);
 	ASSERT_EQ(stream->writeRaw("abcdef", 6), 6);
-	EXPECT_EQ(hook->getPosition(), 6);
+	EXPECT_EQ(hook->getProgress(), 6);
 	stream->seek(2, 0);
-	EXPECT_EQ(hook->getPosition(), 2);
+	EXPECT_EQ(hook->getProgress(), 2);
 	cancel = true;
 	EXPECT_EQ(stream->writeRaw("x", 1), -1);
 	char8 byte;
