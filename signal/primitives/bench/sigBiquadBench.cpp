@@ -11,8 +11,9 @@ namespace
 {
 
 constexpr int kBlock = 1024;
-// Our time at most half the scalar loop's.
+// Our time at most half the scalar loop's, and never above 0.65 of it.
 constexpr double kGoal = 0.5;
+constexpr double kBar = 0.65;
 
 // A stable low-pass section (b0, b1, b2, a0, a1, a2), slightly different per section.
 template <typename T>
@@ -94,7 +95,7 @@ template <typename T, int Sections>
 void pair(const char* kernel)
 {
 	sigBenchPair(kernel, std::to_string(Sections) + (Sections == 1 ? " sect" : " sects"), "scalar TDF-II loop, 1024",
-				 kGoal, [](int) { return ours<T>(Sections); }, [](int) { return scalar<T, Sections>(); }, false);
+				 kGoal, [](int) { return ours<T>(Sections); }, [](int) { return scalar<T, Sections>(); }, false, kBar);
 }
 
 } // namespace
