@@ -76,7 +76,7 @@ void accumulateSixteen(const T* src, int groups, double start, double partials[k
 		vStore(partials + v * kDoubleLanes, acc[v]);
 }
 
-double accurateFloatSum(const float* src, int len)
+inline __attribute__((always_inline)) double accurateFloatSum(const float* src, int len)
 {
 	const int p = elementsBeforeBoundary(src);
 	if (len < 16 || !isElementAligned(src) || len < p + 16)
@@ -103,7 +103,7 @@ double accurateFloatSum(const float* src, int len)
 	return s;
 }
 
-double fastFloatSum(const float* src, int len)
+inline __attribute__((always_inline)) double fastFloatSum(const float* src, int len)
 {
 	if (!isElementAligned(src))
 		return sequentialSum(src, len);
@@ -189,7 +189,7 @@ double fastFloatSum(const float* src, int len)
 	return d4SumAdjacent(D);
 }
 
-double doubleSum(const double* src, int len)
+inline __attribute__((always_inline)) double doubleSum(const double* src, int len)
 {
 	if (!isElementAligned(src))
 		return sequentialSum(src, len);
