@@ -23,9 +23,12 @@ namespace
 constexpr int kMinOrder = 6;
 constexpr int kMaxOrder = 20;
 
+template <class T>
 double goalOf(int order)
 {
-	return order <= 12 ? 1.0 : 1.1;
+	if constexpr (sizeof(T) == 8)
+		return order <= 12 ? 1.0 : 1.1;
+	return order <= 12 ? 1.0 : order <= 15 ? 1.5 : 2.0;
 }
 constexpr double kBar = 1.2;
 // The two-lane build against FFTW's widest kernels.
@@ -300,7 +303,7 @@ void registerPrecision(const char* initName, const char* forwardName)
 		row.kernel = forwardName;
 		row.size = sizeText(order);
 		row.baseline = Fftw<T>::kExecuteName;
-		row.goal = goalOf(order);
+		row.goal = goalOf<T>(order);
 		if (sizeof(T) == 8)
 			row.bar = kBar, row.sse2Goal = kSse2Goal;
 		sigBenchRow(row, [order](int build) { return ourForward<T>(build, order); },
