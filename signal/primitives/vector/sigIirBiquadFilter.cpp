@@ -243,7 +243,9 @@ struct CarryF64
 	__m128d in, outLow, out; // in, out: values at m-2, m-1; outLow: at m-4, m-3
 };
 
-// One group of four outputs of one section from its inputs x[m..m+3]. The feed-forward values
+// One group of four outputs of one section from its inputs x[m..m+3]. The set-up keeps the
+// feed-forward and pole tables on 16-byte boundaries, each feed-forward coefficient repeated over
+// 16 bytes: aligned loads, which SSE2 arithmetic takes as operands. The feed-forward values
 // w[m] = (b2*x[m-2] + b1*x[m-1]) + b0*x[m]; then y[m+j] from y[m-1], y[m-2] and w[m..m+3] through
 // the pole table, each sum in its fixed grouping (no fused multiply-add in any build).
 inline __m128 groupStep(const float* ff, const float* P, CarryF32& c, __m128 x)
@@ -251,11 +253,11 @@ inline __m128 groupStep(const float* ff, const float* P, CarryF32& c, __m128 x)
 	const __m128 x2 = _mm_shuffle_ps(c.in, x, _MM_SHUFFLE(1, 0, 3, 2)); // x[m-2 .. m+1]
 	const __m128 t = _mm_shuffle_ps(c.in, x, _MM_SHUFFLE(0, 0, 3, 3));
 	const __m128 x1 = _mm_shuffle_ps(t, x, _MM_SHUFFLE(2, 1, 2, 0));    // x[m-1 .. m+2]
-	const __m128 b0 = _mm_set1_ps(ff[0]), b1 = _mm_set1_ps(ff[4]), b2 = _mm_set1_ps(ff[8]);
+	const __m128 b0 = _mm_load_ps(ff), b1 = _mm_load_ps(ff + 4), b2 = _mm_load_ps(ff + 8);
 	const __m128 wv = _mm_add_ps(_mm_add_ps(_mm_mul_ps(b2, x2), _mm_mul_ps(b1, x1)), _mm_mul_ps(b0, x));
 
-	const __m128 P0 = _mm_loadu_ps(P), P4 = _mm_loadu_ps(P + 4), P8 = _mm_loadu_ps(P + 8);
-	const __m128 P12 = _mm_loadu_ps(P + 12), P16 = _mm_loadu_ps(P + 16);
+	const __m128 P0 = _mm_load_ps(P), P4 = _mm_load_ps(P + 4), P8 = _mm_load_ps(P + 8);
+	const __m128 P12 = _mm_load_ps(P + 12), P16 = _mm_load_ps(P + 16);
 	const __m128 lastLane = _mm_castsi128_ps(_mm_set_epi32(-1, 0, 0, 0));
 	const __m128 Y1 = _mm_shuffle_ps(c.out, c.out, 0xff), Y2 = _mm_shuffle_ps(c.out, c.out, 0xaa);
 	const __m128 w0 = _mm_shuffle_ps(wv, wv, 0x00);
@@ -272,13 +274,13 @@ inline __m128 groupStep(const float* ff, const float* P, CarryF32& c, __m128 x)
 
 inline __m128d groupStep(const double* ff, const double* P, CarryF64& c, __m128d x01, __m128d x23, __m128d& out01)
 {
-	const __m128d b0 = _mm_set1_pd(ff[0]), b1 = _mm_set1_pd(ff[2]), b2 = _mm_set1_pd(ff[4]);
+	const __m128d b0 = _mm_load_pd(ff), b1 = _mm_load_pd(ff + 2), b2 = _mm_load_pd(ff + 4);
 	const __m128d x1lo = _mm_shuffle_pd(c.in, x01, 1), x1hi = _mm_shuffle_pd(x01, x23, 1); // x[m-1 .. m+2]
 	const __m128d w01 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(b2, c.in), _mm_mul_pd(b1, x1lo)), _mm_mul_pd(b0, x01));
 	const __m128d w23 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(b2, x01), _mm_mul_pd(b1, x1hi)), _mm_mul_pd(b0, x23));
 
-	const __m128d P0 = _mm_loadu_pd(P), P2 = _mm_loadu_pd(P + 2), P4 = _mm_loadu_pd(P + 4), P6 = _mm_loadu_pd(P + 6);
-	const __m128d P8 = _mm_loadu_pd(P + 8), P10 = _mm_loadu_pd(P + 10), P14 = _mm_loadu_pd(P + 14), P18 = _mm_loadu_pd(P + 18);
+	const __m128d P0 = _mm_load_pd(P), P2 = _mm_load_pd(P + 2), P4 = _mm_load_pd(P + 4), P6 = _mm_load_pd(P + 6);
+	const __m128d P8 = _mm_load_pd(P + 8), P10 = _mm_load_pd(P + 10), P14 = _mm_load_pd(P + 14), P18 = _mm_load_pd(P + 18);
 	const __m128d zero = _mm_setzero_pd();
 	const __m128d Y1 = _mm_unpackhi_pd(c.out, c.out), Y2 = _mm_unpacklo_pd(c.out, c.out);
 	const __m128d w0 = _mm_unpacklo_pd(w01, w01);
@@ -464,6 +466,46 @@ void pairedSteps(const T* in, T* dst, const T* feedForward, const T* poles, Carr
 }
 #endif
 
+#if SIG_BUILD == 0
+// The SSE2 build's steps while every section of the chunk (count >= 2) is inside the block: the
+// sections without tests, the last one writing dst, the first one reading the input.
+inline void steadySteps(const float* in, float* dst, const float* feedForward, const float* poles, CarryF32* carry,
+						int count, int kBegin, int kEnd)
+{
+	constexpr int kStride = 3 * FilterKind<float>::feedForwardRepeat;
+	const int last = count - 1;
+	for (int k = kBegin; k < kEnd; ++k)
+	{
+		const __m128 out = groupStep(feedForward + kStride * last, poles + kPolesPerBiquad * last, carry[last], carry[last - 1].out);
+		_mm_storeu_ps(dst + 2 + 4 * (k - last), out);
+		for (int i = last - 1; i >= 1; --i)
+			groupStep(feedForward + kStride * i, poles + kPolesPerBiquad * i, carry[i], carry[i - 1].out);
+		groupStep(feedForward, poles, carry[0], _mm_loadu_ps(in + 2 + 4 * k));
+	}
+}
+
+inline void steadySteps(const double* in, double* dst, const double* feedForward, const double* poles, CarryF64* carry,
+						int count, int kBegin, int kEnd)
+{
+	constexpr int kStride = 3 * FilterKind<double>::feedForwardRepeat;
+	const int last = count - 1;
+	for (int k = kBegin; k < kEnd; ++k)
+	{
+		__m128d out01;
+		const __m128d out23 = groupStep(feedForward + kStride * last, poles + kPolesPerBiquad * last, carry[last],
+										carry[last - 1].outLow, carry[last - 1].out, out01);
+		double* y = dst + 2 + 4 * (k - last);
+		_mm_storeu_pd(y, out01);
+		_mm_storeu_pd(y + 2, out23);
+		for (int i = last - 1; i >= 1; --i)
+			groupStep(feedForward + kStride * i, poles + kPolesPerBiquad * i, carry[i], carry[i - 1].outLow, carry[i - 1].out,
+					  out01);
+		const double* x = in + 2 + 4 * k;
+		groupStep(feedForward, poles, carry[0], _mm_loadu_pd(x), _mm_loadu_pd(x + 2), out01);
+	}
+}
+#endif
+
 // Steps [kBegin, kEnd) of the wavefront one section at a time; sections outside the block in a
 // step (before their first group or past their last) are skipped.
 template <typename T>
@@ -544,6 +586,14 @@ void pipelinedChunk(const T* in, T* dst, int n, const sigIirState* state, int fi
 		pairedSteps(in, dst, feedForward, poles, carry, count, full, groups);
 		k = groups;
 	}
+#else
+	const int full = count - 1;
+	if (count >= 2 && groups > full)
+	{
+		singleSteps(in, dst, feedForward, poles, carry, count, groups, 0, full);
+		steadySteps(in, dst, feedForward, poles, carry, count, full, groups);
+		k = groups;
+	}
 #endif
 	singleSteps(in, dst, feedForward, poles, carry, count, groups, k, steps);
 
@@ -583,21 +633,12 @@ void pipelinedChunk(const T* in, T* dst, int n, const sigIirState* state, int fi
 }
 
 // Runs of up to kChunk sections, pipelined, with an even count where there are more sections
-// to come; a lone section runs section by section (nothing to overlap its recursion with). In the
-// SSE2 build the float sections run section by section throughout: with only 128-bit vectors the
-// pipelined form costs more instructions than the overlap saves (measured: 0.68 against 0.62 of
-// the scalar loop's time for 8 sections), while for doubles it still gains a little.
+// to come; a lone section runs section by section (nothing to overlap its recursion with).
 template <typename T>
 void blockPath(const T* src, T* dst, int n, const sigIirState* state)
 {
 	const int total = state->numBiquads;
-#if SIG_BUILD == 0
-	if constexpr (sizeof(T) == 4)
-	{
-		sectionBySection(src, dst, n, state, 0, total);
-		return;
-	}
-#endif
+
 	for (int first = 0; first < total;)
 	{
 		const int left = total - first;
