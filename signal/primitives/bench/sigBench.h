@@ -23,7 +23,7 @@ const std::vector<int>& sigBenchBuilds();
 // A baseline that depends on the instruction set (perBuild) runs once per build beside the
 // kernel; any other runs once. goal is the largest acceptable ratio of our time to its time.
 void sigBenchPair(const std::string& kernel, const std::string& size, const std::string& baseline, double goal,
-				  const sigBenchMaker& ours, const sigBenchMaker& base, bool baselinePerBuild);
+				  const sigBenchMaker& ours, const sigBenchMaker& base, bool baselinePerBuild, double bar = NAN);
 
 // One row of the ratio table, for rows that read other than sigBenchPair's.
 struct sigBenchRowSpec
@@ -33,6 +33,10 @@ struct sigBenchRowSpec
 	// the row shows the baseline's time over ours and goal is the smallest acceptable value.
 	// NaN: the row is reported without a goal.
 	double goal = NAN;
+	// The value a row may not pass even when it misses its goal (NaN: the goal itself), and the
+	// goal of the SSE2 build where it has one of its own (NaN: the row's goal and bar).
+	double bar = NAN;
+	double sse2Goal = NAN;
 	bool speedUp = false;
 	bool baselinePerBuild = false;
 	// Applied to the baseline's registration, for baselines too slow for the usual repetitions.

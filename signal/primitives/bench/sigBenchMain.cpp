@@ -2,13 +2,18 @@
 // prints one table of time ratios (ours / baseline, or speed-ups) with the goal beside each; a
 // result that disagrees with its reference fails the run.
 //   --sig-builds=0,3   restrict the builds      --sig-details   show every run as it ends
-// Google Benchmark's own flags pass through (defaults here: 5 repetitions of at least 0.03 s;
-// the table uses the fastest repetition, which is the least disturbed on a shared machine).
+//   --sig-cpu=N        pin to processor N (default: the one the program starts on; none: no pinning)
+// Google Benchmark's own flags pass through (defaults here: 8 repetitions of at least 0.02 s, each
+// after 0.01 s of warm-up). The table uses the fastest repetition, which is the least disturbed on
+// a shared machine, and shows as noise how far the two halves of the repetitions disagree.
 #include "signal/primitives/bench/sigBench.h"
+
+#include <sched.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -41,7 +46,7 @@ std::vector<int>& builds()
 
 const char* const buildNames[4] = {"SSE2", "AVX", "AVX2", "AVX-512"};
 
-// Keeps the fastest time per iteration of every benchmark over its repetitions.
+// Keeps the times per iteration of every benchmark over its repetitions, in the order they ran.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -65,10 +70,7 @@ public:
 			}
 			if (run.run_type != Run::RT_Iteration)
 				continue;
-			const double t = run.GetAdjustedCPUTime();
-			auto [it, fresh] = times.emplace(run.run_name.function_name, t);
-			if (!fresh)
-				it->second = std::min(it->second, t);
+			times[run.run_name.function_name].push_back(run.GetAdjustedCPUTime());
 		}
 		if (details)
 			ConsoleReporter::ReportRuns(runs);
@@ -79,10 +81,20 @@ public:
 		}
 	}
 
-	double time(const std::string& name) const
+	// The fastest repetition (the least disturbed on a shared machine); half 1 and 2 restrict it
+	// to the first or the second half of the repetitions. -1 when the benchmark did not run.
+	double time(const std::string& name, int half = 0) const
 	{
 		const auto it = times.find(name);
-		return it == times.end() ? -1.0 : it->second;
+		if (it == times.end() || it->second.empty())
+			return -1.0;
+		const std::vector<double>& t = it->second;
+		const size_t mid = t.size() / 2;
+		if (half != 0 && mid == 0)
+			return t.front();
+		const auto begin = half == 2 ? t.begin() + long(mid) : t.begin();
+		const auto end = half == 1 ? t.begin() + long(mid) : t.end();
+		return *std::min_element(begin, end);
 	}
 
 	bool failed(const std::string& name) const { return failures.count(name) != 0; }
@@ -90,19 +102,19 @@ public:
 
 private:
 	bool details;
-	std::map<std::string, double> times;
+	std::map<std::string, std::vector<double>> times;
 	std::map<std::string, std::string> failures;
 };
 
-std::string goalText(const sigBenchRowSpec& spec)
+std::string goalText(double goal, bool speedUp)
 {
 	char text[16];
-	if (std::isnan(spec.goal))
+	if (std::isnan(goal))
 		return "-";
-	if (spec.speedUp)
-		std::snprintf(text, sizeof text, ">=%.0fx", spec.goal);
+	if (speedUp)
+		std::snprintf(text, sizeof text, ">=%.0fx", goal);
 	else
-		std::snprintf(text, sizeof text, "<=%.2f", spec.goal);
+		std::snprintf(text, sizeof text, "<=%.2f", goal);
 	return text;
 }
 
@@ -140,18 +152,38 @@ void printUngoaledTimes(const RatioReporter& reporter)
 	}
 }
 
-void printTable(const RatioReporter& reporter, int selected)
+// The ratio of a row in one build from the fastest repetitions of the given half (0: all).
+double ratioOf(const RatioReporter& reporter, const Row& row, int build, int half)
+{
+	const double ours = reporter.time(row.ours[build], half);
+	const double base = reporter.time(row.base[build], half);
+	if (ours <= 0 || base <= 0)
+		return NAN;
+	return row.spec.speedUp ? base / ours : ours / base;
+}
+
+// True when value meets limit in the row's direction.
+bool meets(const sigBenchRowSpec& spec, double value, double limit)
+{
+	return spec.speedUp ? value >= limit : value <= limit;
+}
+
+void printTable(const RatioReporter& reporter, int selected, int cpu)
 {
 	std::printf("\n\nTime ratios, ours / baseline (below 1: ours faster); rows whose goal reads '>=' give the\n"
-				"speed-up instead, baseline / ours. '!' marks a value that misses its goal, FAIL a result that\n"
-				"disagreed with its reference.\n");
-	std::printf("Build selected on this processor: %d (%s); fastest of the repetitions.\n\n", selected,
-				selected >= 0 ? buildNames[selected] : "-");
-	std::printf("%-24s %-9s %-30s %7s", "kernel", "size", "baseline", "goal");
+				"speed-up instead, baseline / ours. FAIL marks a result that disagreed with its reference.\n"
+				"Marks: '~' misses the goal by less than the row's noise, '+' misses the goal but keeps its bar\n"
+				"(in brackets), '!' misses both. The noise column is the largest relative difference, over the\n"
+				"row's builds, between the ratio measured in the first and in the second half of the repetitions.\n"
+				"A goal followed by a value with '*' has that value as the SSE2 build's goal and bar.\n");
+	std::printf("Build selected on this processor: %d (%s); %s; fastest of the repetitions.\n\n", selected,
+				selected >= 0 ? buildNames[selected] : "-",
+				cpu >= 0 ? ("pinned to CPU " + std::to_string(cpu)).c_str() : "not pinned");
+	std::printf("%-24s %-9s %-30s %13s", "kernel", "size", "baseline", "goal [bar]");
 	for (int b : builds())
 		std::printf("  %9s", (std::to_string(b) + " " + buildNames[b]).c_str());
-	std::printf("\n");
-	int misses = 0, measured = 0;
+	std::printf("  %6s\n", "noise");
+	int misses = 0, barMisses = 0, noisy = 0, measured = 0;
 	std::string lastKernel;
 	for (const Row& row : rows())
 	{
@@ -164,8 +196,14 @@ void printTable(const RatioReporter& reporter, int selected)
 		if (spec.kernel != lastKernel && !lastKernel.empty())
 			std::printf("\n");
 		lastKernel = spec.kernel;
-		std::printf("%-24s %-9s %-30s %7s", spec.kernel.c_str(), spec.size.c_str(), spec.baseline.c_str(),
-					goalText(spec).c_str());
+		char goal[48];
+		std::snprintf(goal, sizeof goal, "%s", goalText(spec.goal, spec.speedUp).c_str());
+		if (!std::isnan(spec.bar) && spec.bar != spec.goal)
+			std::snprintf(goal + std::strlen(goal), sizeof goal - std::strlen(goal), " [%.2f]", spec.bar);
+		if (!std::isnan(spec.sse2Goal))
+			std::snprintf(goal + std::strlen(goal), sizeof goal - std::strlen(goal), " %.1f*", spec.sse2Goal);
+		std::printf("%-24s %-9s %-30s %13s", spec.kernel.c_str(), spec.size.c_str(), spec.baseline.c_str(), goal);
+		double noise = 0;
 		for (int b : builds())
 		{
 			if (reporter.failed(row.ours[b]) || reporter.failed(row.base[b]))
@@ -173,27 +211,42 @@ void printTable(const RatioReporter& reporter, int selected)
 				std::printf("  %9s", "FAIL");
 				continue;
 			}
-			const double ours = reporter.time(row.ours[b]);
-			const double base = reporter.time(row.base[b]);
-			if (ours <= 0 || base <= 0)
+			const double value = ratioOf(reporter, row, b, 0);
+			if (std::isnan(value))
 			{
 				std::printf("  %9s", "-");
 				continue;
 			}
-			const double value = spec.speedUp ? base / ours : ours / base;
-			const bool miss = !std::isnan(spec.goal) && (spec.speedUp ? value < spec.goal : value > spec.goal);
-			misses += miss;
-			measured += !std::isnan(spec.goal);
+			const double first = ratioOf(reporter, row, b, 1), second = ratioOf(reporter, row, b, 2);
+			const double spread = std::abs(first - second) / std::min(first, second);
+			noise = std::max(noise, spread);
+			char mark = ' ';
+			const double g = (b == 0 && !std::isnan(spec.sse2Goal)) ? spec.sse2Goal : spec.goal;
+			const double bar = (b == 0 && !std::isnan(spec.sse2Goal)) || std::isnan(spec.bar) ? g : spec.bar;
+			if (!std::isnan(g))
+			{
+				++measured;
+				const double slack = spec.speedUp ? g / (1 + spread) : g * (1 + spread);
+				if (meets(spec, value, g))
+					mark = ' ';
+				else if (meets(spec, value, slack))
+					mark = '~', ++noisy;
+				else if (meets(spec, value, bar))
+					mark = '+', ++misses;
+				else
+					mark = '!', ++misses, ++barMisses;
+			}
 			if (spec.speedUp)
-				std::printf("  %7.2fx%c", value, miss ? '!' : ' ');
+				std::printf("  %7.2fx%c", value, mark);
 			else if (value < 0.01) // plan creation against a measuring planner
-				std::printf("  %8.1e%c", value, miss ? '!' : ' ');
+				std::printf("  %8.1e%c", value, mark);
 			else
-				std::printf("  %8.2f%c", value, miss ? '!' : ' ');
+				std::printf("  %8.2f%c", value, mark);
 		}
-		std::printf("\n");
+		std::printf("  %5.0f%%\n", 100 * noise);
 	}
-	std::printf("\n%d of %d values with a goal miss it.\n", misses, measured);
+	std::printf("\n%d values with a goal: %d meet it, %d miss it within the noise, %d miss it (%d of them their bar too).\n",
+				measured, measured - misses - noisy, noisy, misses, barMisses);
 	printUngoaledTimes(reporter);
 	if (!reporter.failed().empty())
 	{
@@ -201,6 +254,24 @@ void printTable(const RatioReporter& reporter, int selected)
 		for (const auto& [name, message] : reporter.failed())
 			std::printf("  %s: %s\n", name.c_str(), message.c_str());
 	}
+}
+
+// Pins the process to one processor, so no run migrates between cores (and caches) halfway:
+// the one asked for, else the one it runs on now.
+int pinToOneCpu(int wanted)
+{
+	const int cpu = wanted >= 0 ? wanted : sched_getcpu();
+	if (cpu < 0)
+		return -1;
+	cpu_set_t set;
+	CPU_ZERO(&set);
+	CPU_SET(cpu, &set);
+	if (sched_setaffinity(0, sizeof set, &set) != 0)
+	{
+		std::fprintf(stderr, "could not pin to CPU %d; running unpinned\n", cpu);
+		return -1;
+	}
+	return cpu;
 }
 
 } // namespace
@@ -220,7 +291,7 @@ std::string sigBenchBytes(int64_t bytes)
 }
 
 void sigBenchPair(const std::string& kernel, const std::string& size, const std::string& baseline, double goal,
-				  const sigBenchMaker& ours, const sigBenchMaker& base, bool baselinePerBuild)
+				  const sigBenchMaker& ours, const sigBenchMaker& base, bool baselinePerBuild, double bar)
 {
 	sigBenchRowSpec row;
 	row.kernel = kernel;
@@ -228,6 +299,7 @@ void sigBenchPair(const std::string& kernel, const std::string& size, const std:
 	row.baseline = baseline;
 	row.goal = goal;
 	row.baselinePerBuild = baselinePerBuild;
+	row.bar = bar;
 	sigBenchRow(row, ours, base);
 }
 
@@ -272,8 +344,10 @@ int main(int argc, char** argv)
 	const int selected = sigBuildIndex.load();
 
 	std::vector<char*> args(argv, argv + argc);
-	std::string minTime = "--benchmark_min_time=0.03", repetitions = "--benchmark_repetitions=5";
-	bool details = false, haveMinTime = false, haveRepetitions = false;
+	std::string minTime = "--benchmark_min_time=0.02", repetitions = "--benchmark_repetitions=8",
+				warmUp = "--benchmark_min_warmup_time=0.01";
+	bool details = false, haveMinTime = false, haveRepetitions = false, haveWarmUp = false, pin = true;
+	int cpu = -1;
 	std::string buildList;
 	for (auto it = args.begin() + 1; it != args.end();)
 	{
@@ -282,10 +356,18 @@ int main(int argc, char** argv)
 			buildList = a.substr(13), it = args.erase(it);
 		else if (a == "--sig-details")
 			details = true, it = args.erase(it);
+		else if (a.rfind("--sig-cpu=", 0) == 0)
+		{
+			const std::string value = a.substr(10);
+			pin = value != "none";
+			cpu = pin ? std::atoi(value.c_str()) : -1;
+			it = args.erase(it);
+		}
 		else
 		{
 			haveMinTime |= a.rfind("--benchmark_min_time", 0) == 0;
 			haveRepetitions |= a.rfind("--benchmark_repetitions", 0) == 0;
+			haveWarmUp |= a.rfind("--benchmark_min_warmup_time", 0) == 0;
 			++it;
 		}
 	}
@@ -293,6 +375,9 @@ int main(int argc, char** argv)
 		args.push_back(minTime.data());
 	if (!haveRepetitions)
 		args.push_back(repetitions.data());
+	if (!haveWarmUp)
+		args.push_back(warmUp.data());
+	const int pinnedCpu = pin ? pinToOneCpu(cpu) : -1;
 
 	for (int b = 0; b <= selected; ++b)
 		if (buildList.empty() || buildList.find(char('0' + b)) != std::string::npos)
@@ -315,7 +400,7 @@ int main(int argc, char** argv)
 	benchmark::RunSpecifiedBenchmarks(&reporter);
 	std::fprintf(stderr, "\r%-60s\r", "");
 	sigForceBuildForTesting(selected);
-	printTable(reporter, selected);
+	printTable(reporter, selected, pinnedCpu);
 	benchmark::Shutdown();
 	return reporter.failed().empty() ? 0 : 1;
 }

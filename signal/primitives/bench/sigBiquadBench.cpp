@@ -1,4 +1,5 @@
-// Biquad cascades on blocks of 1024 samples against the scalar transposed direct form II loop.
+// Biquad cascades on blocks of 1024 samples, and of 256 as the engine passes them, against the
+// scalar transposed direct form II loop.
 #include "signal/primitives/bench/sigBench.h"
 #include "signal/primitives/bench/sigBiquadBaseline.h"
 
@@ -11,8 +12,9 @@ namespace
 {
 
 constexpr int kBlock = 1024;
-// Our time at most half the scalar loop's.
+// Our time at most half the scalar loop's, and never above 0.65 of it.
 constexpr double kGoal = 0.5;
+constexpr double kBar = 0.65;
 
 // A stable low-pass section (b0, b1, b2, a0, a1, a2), slightly different per section.
 template <typename T>
@@ -32,16 +34,16 @@ std::vector<T> signal()
 {
 	std::mt19937 random(3);
 	std::uniform_real_distribution<double> value(-1.0, 1.0);
-	std::vector<T> x(kBlock);
+	std::vector<T> x(kBlock); // the longest block; shorter ones use its start
 	for (T& v : x)
 		v = T(value(random));
 	return x;
 }
 
 template <typename T>
-sigBenchBody ours(int sections)
+sigBenchBody ours(int sections, int block)
 {
-	return [sections](benchmark::State& state) {
+	return [sections, block](benchmark::State& state) {
 		const std::vector<T> taps = tapsOf<T>(sections);
 		int size = 0;
 		if constexpr (sizeof(T) == 4)
@@ -59,19 +61,19 @@ sigBenchBody ours(int sections)
 		for (auto _ : state)
 		{
 			if constexpr (sizeof(T) == 4)
-				sigIirFilterF32(x.data(), y.data(), kBlock, filterState);
+				sigIirFilterF32(x.data(), y.data(), block, filterState);
 			else
-				sigIirFilterF64(x.data(), y.data(), kBlock, filterState);
+				sigIirFilterF64(x.data(), y.data(), block, filterState);
 			benchmark::ClobberMemory();
 		}
-		state.SetItemsProcessed(state.iterations() * kBlock);
+		state.SetItemsProcessed(state.iterations() * block);
 	};
 }
 
 template <typename T, int Sections>
-sigBenchBody scalar()
+sigBenchBody scalar(int block)
 {
-	return [](benchmark::State& state) {
+	return [block](benchmark::State& state) {
 		std::vector<T> taps;
 		for (int b = 0; b < Sections; ++b)
 		{
@@ -83,18 +85,20 @@ sigBenchBody scalar()
 		std::vector<T> y(kBlock);
 		for (auto _ : state)
 		{
-			sigBiquadBaseline::filter<T, Sections>(x.data(), y.data(), kBlock, taps.data(), delay.data());
+			sigBiquadBaseline::filter<T, Sections>(x.data(), y.data(), block, taps.data(), delay.data());
 			benchmark::ClobberMemory();
 		}
-		state.SetItemsProcessed(state.iterations() * kBlock);
+		state.SetItemsProcessed(state.iterations() * block);
 	};
 }
 
 template <typename T, int Sections>
-void pair(const char* kernel)
+void pair(const char* kernel, int block = kBlock)
 {
-	sigBenchPair(kernel, std::to_string(Sections) + (Sections == 1 ? " sect" : " sects"), "scalar TDF-II loop, 1024",
-				 kGoal, [](int) { return ours<T>(Sections); }, [](int) { return scalar<T, Sections>(); }, false);
+	// Size: sections x samples per call.
+	sigBenchPair(kernel, std::to_string(Sections) + " x " + std::to_string(block), "scalar TDF-II loop", kGoal,
+				 [block](int) { return ours<T>(Sections, block); },
+				 [block](int) { return scalar<T, Sections>(block); }, false, kBar);
 }
 
 } // namespace
@@ -105,4 +109,6 @@ void sigRegisterBiquadBenchmarks()
 	pair<float, 8>("sigIirFilterF32");
 	pair<double, 1>("sigIirFilterF64");
 	pair<double, 8>("sigIirFilterF64");
+	pair<float, 8>("sigIirFilterF32", 256);
+	pair<double, 8>("sigIirFilterF64", 256);
 }

@@ -11,7 +11,8 @@
 namespace
 {
 
-constexpr int kLengths[] = {256, 4096, 65536};
+// The engine's blocks of 64 to 512 frames, then lengths beyond the first cache level.
+constexpr int kLengths[] = {64, 128, 256, 512, 4096, 65536};
 constexpr double kGoal = 1.1;
 
 // Three 64-byte aligned arrays of n elements (two sources, one destination) of random values.

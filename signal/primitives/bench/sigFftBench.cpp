@@ -23,10 +23,16 @@ namespace
 constexpr int kMinOrder = 6;
 constexpr int kMaxOrder = 20;
 
+template <class T>
 double goalOf(int order)
 {
+	if constexpr (sizeof(T) == 8)
+		return order <= 12 ? 1.0 : 1.1;
 	return order <= 12 ? 1.0 : order <= 15 ? 1.5 : 2.0;
 }
+constexpr double kBar = 1.2;
+// The two-lane build against FFTW's widest kernels.
+constexpr double kSse2Goal = 1.5;
 
 // The real FFT routines of one build and precision.
 template <class T>
@@ -297,7 +303,9 @@ void registerPrecision(const char* initName, const char* forwardName)
 		row.kernel = forwardName;
 		row.size = sizeText(order);
 		row.baseline = Fftw<T>::kExecuteName;
-		row.goal = goalOf(order);
+		row.goal = goalOf<T>(order);
+		if (sizeof(T) == 8)
+			row.bar = kBar, row.sse2Goal = kSse2Goal;
 		sigBenchRow(row, [order](int build) { return ourForward<T>(build, order); },
 					[order](int) { return fftwForward<T>(order); });
 	}

@@ -9,8 +9,14 @@
 namespace
 {
 
-constexpr int kLengths[] = {256, 4096, 65536};
+// The engine's blocks of 64 to 512 frames, then lengths beyond the first cache level.
+constexpr int kLengths[] = {64, 128, 256, 512, 4096, 65536};
 constexpr double kGoal = 1.2;
+// Below 256 elements the call and the merge of the partial results weigh more.
+inline double barOf(int n)
+{
+	return n < 256 ? 1.5 : kGoal;
+}
 
 // A 64-byte aligned array of random values with its extremes away from both ends.
 template <typename T>
@@ -48,7 +54,7 @@ void pair(const char* kernel, const char* baseline, Ours ours, Base base)
 {
 	for (int n : kLengths)
 		sigBenchPair(kernel, std::to_string(n), baseline, kGoal, [n, ours](int) { return scan<T>(n, ours); },
-					 [n, base](int) { return scan<T>(n, base); }, false);
+					 [n, base](int) { return scan<T>(n, base); }, false, barOf(n));
 }
 
 template <typename T>

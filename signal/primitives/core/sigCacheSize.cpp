@@ -184,7 +184,10 @@ sigStatus sigGetLargestCacheSize(int32_t* size)
 	return sigOk;
 }
 
-int64_t sigLeaf2LargeCacheSize()
+namespace
+{
+
+int64_t askLeaf2LargeCacheSize()
 {
 	if (!sigIsIntelCpu())
 		return 0;
@@ -196,6 +199,24 @@ int64_t sigLeaf2LargeCacheSize()
 		if (contains(bytes, count, row->descriptor))
 			return (int64_t(row->packedSize) / 16) << ((row->packedSize % 16) + 18);
 	return 0;
+}
+
+// The real processor's answer; -1 until first asked.
+std::atomic<int64_t> leaf2Size{-1};
+
+} // namespace
+
+int64_t sigLeaf2LargeCacheSize()
+{
+	if (sigCpuIsReplayed())
+		return askLeaf2LargeCacheSize();
+	int64_t size = leaf2Size.load(std::memory_order_relaxed);
+	if (size < 0)
+	{
+		size = askLeaf2LargeCacheSize();
+		leaf2Size.store(size, std::memory_order_relaxed);
+	}
+	return size;
 }
 
 void sigForgetCacheSize()

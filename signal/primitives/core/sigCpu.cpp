@@ -61,6 +61,11 @@ void sigCpuid(uint32_t record[4], int32_t leaf, int32_t subLeaf)
 	record[3] = d;
 }
 
+bool sigCpuIsReplayed()
+{
+	return replayedCpu.load(std::memory_order_acquire) != nullptr;
+}
+
 uint64_t sigReadXcr0()
 {
 	if (const sigCpuReplay* replay = replayedCpu.load(std::memory_order_acquire))

@@ -63,6 +63,11 @@ sigStatus sigSelectBuildForMask(uint64_t request, uint64_t detected, int32_t* in
 sigStatus sigInit();
 // Size in bytes of the largest data or unified cache; asks the processor once.
 sigStatus sigGetLargestCacheSize(int32_t* size);
-// The largest cache of 512 KiB or more named by the leaf-2 descriptors, asked anew on every
-// call (the large double fill uses it); 0 when the processor names none.
+// The largest cache of 512 KiB or more named by the leaf-2 descriptors (the large double fill
+// uses it); 0 when the processor names none. A replayed processor is asked anew on every call;
+// the real one's answer, which cannot change, is kept from the first call: under a hypervisor
+// each cpuid leaves the virtual machine and costs thousands of cycles, as much as filling
+// megabytes.
 int64_t sigLeaf2LargeCacheSize();
+// True while a replayed processor answers sigCpuid (tests).
+bool sigCpuIsReplayed();

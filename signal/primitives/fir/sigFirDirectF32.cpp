@@ -165,6 +165,28 @@ SIG_FFT_INLINE void staggeredBlock16(const float* table, int n, const float* x, 
 	const F8 row0 = loadU<F8>(table);
 	F8 a0 = row0 * splat<F8>(ld(x)), a1 = row0 * splat<F8>(ld(x + 8));
 	int r = 1;
+#if SIG_BUILD == 0
+	// Four samples per load, each spread over the lanes by one shuffle (else a load and a
+	// shuffle per sample): the SSE2 build runs short of instruction slots here, not of adders.
+	for (; r + 8 <= rows; r += 8)
+	{
+		const __m128 p0 = _mm_loadu_ps(x + r), p1 = _mm_loadu_ps(x + r + 4);
+		const __m128 q0 = _mm_loadu_ps(x + 8 + r), q1 = _mm_loadu_ps(x + 12 + r);
+		auto step = [&](int u, __m128 p, __m128 q) {
+			const F8 row = loadU<F8>(table + 8 * (r + u));
+			a0 = a0 + row * F8{p, p};
+			a1 = a1 + row * F8{q, q};
+		};
+		step(0, _mm_shuffle_ps(p0, p0, 0x00), _mm_shuffle_ps(q0, q0, 0x00));
+		step(1, _mm_shuffle_ps(p0, p0, 0x55), _mm_shuffle_ps(q0, q0, 0x55));
+		step(2, _mm_shuffle_ps(p0, p0, 0xaa), _mm_shuffle_ps(q0, q0, 0xaa));
+		step(3, _mm_shuffle_ps(p0, p0, 0xff), _mm_shuffle_ps(q0, q0, 0xff));
+		step(4, _mm_shuffle_ps(p1, p1, 0x00), _mm_shuffle_ps(q1, q1, 0x00));
+		step(5, _mm_shuffle_ps(p1, p1, 0x55), _mm_shuffle_ps(q1, q1, 0x55));
+		step(6, _mm_shuffle_ps(p1, p1, 0xaa), _mm_shuffle_ps(q1, q1, 0xaa));
+		step(7, _mm_shuffle_ps(p1, p1, 0xff), _mm_shuffle_ps(q1, q1, 0xff));
+	}
+#else
 	for (; r + 8 <= rows; r += 8)
 		for (int u = 0; u < 8; ++u)
 		{
@@ -172,6 +194,7 @@ SIG_FFT_INLINE void staggeredBlock16(const float* table, int n, const float* x, 
 			a0 = a0 + row * splat<F8>(ld(x + r + u));
 			a1 = a1 + row * splat<F8>(ld(x + 8 + r + u));
 		}
+#endif
 	for (; r < rows; ++r)
 	{
 		const F8 row = loadU<F8>(table + 8 * r);

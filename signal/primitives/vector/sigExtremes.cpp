@@ -27,6 +27,58 @@ inline T scalarMax(T a, T b)
 	return b > a ? b : a;
 }
 
+// The extreme of a vector's lanes, merged in registers by halves: the lower half stands first, so
+// between equal values the lower lane's element stays, as in a scan from lane 0.
+template <bool kMax>
+inline __m128 pick(__m128 low, __m128 high)
+{
+	return kMax ? _mm_max_ps(high, low) : _mm_min_ps(high, low);
+}
+template <bool kMax>
+inline __m128d pick(__m128d low, __m128d high)
+{
+	return kMax ? _mm_max_pd(high, low) : _mm_min_pd(high, low);
+}
+template <bool kMax>
+inline float reduceLanes(__m128 v)
+{
+	v = pick<kMax>(v, _mm_movehl_ps(v, v));
+	v = pick<kMax>(v, _mm_shuffle_ps(v, v, 0x55));
+	return _mm_cvtss_f32(v);
+}
+template <bool kMax>
+inline double reduceLanes(__m128d v)
+{
+	return _mm_cvtsd_f64(pick<kMax>(v, _mm_unpackhi_pd(v, v)));
+}
+#if SIG_BUILD >= 1
+template <bool kMax>
+inline float reduceLanes(__m256 v)
+{
+	return reduceLanes<kMax>(pick<kMax>(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1)));
+}
+template <bool kMax>
+inline double reduceLanes(__m256d v)
+{
+	return reduceLanes<kMax>(pick<kMax>(_mm256_castpd256_pd128(v), _mm256_extractf128_pd(v, 1)));
+}
+#endif
+#if SIG_BUILD >= 3
+template <bool kMax>
+inline float reduceLanes(__m512 v)
+{
+	// Zero-masking forms: the plain ones start from an undefined vector, which GCC 12 reports.
+	const __m256 low = _mm512_maskz_extractf32x8_ps(0xff, v, 0), high = _mm512_maskz_extractf32x8_ps(0xff, v, 1);
+	return reduceLanes<kMax>(kMax ? _mm256_max_ps(high, low) : _mm256_min_ps(high, low));
+}
+template <bool kMax>
+inline double reduceLanes(__m512d v)
+{
+	const __m256d low = _mm512_maskz_extractf64x4_pd(0xf, v, 0), high = _mm512_maskz_extractf64x4_pd(0xf, v, 1);
+	return reduceLanes<kMax>(kMax ? _mm256_max_pd(high, low) : _mm256_min_pd(high, low));
+}
+#endif
+
 // Extreme values of src[0..len-1], len >= 1. A tail shorter than one vector is covered by one
 // more vector ending at the last element: re-reading elements cannot change an extreme.
 template <typename T, bool kWantMin, bool kWantMax>
@@ -84,17 +136,10 @@ void scanExtremes(const T* src, int len, T& outMin, T& outMax)
 			mx[1] = vMax(x, mx[1]);
 	}
 
-	alignas(64) T lanesMin[kLanes], lanesMax[kLanes];
-	vStore(lanesMin, vMin(vMin(mn[0], mn[1]), vMin(mn[2], mn[3])));
-	vStore(lanesMax, vMax(vMax(mx[0], mx[1]), vMax(mx[2], mx[3])));
-	T rMin = lanesMin[0], rMax = lanesMax[0];
-	for (int l = 1; l < kLanes; ++l)
-	{
-		rMin = scalarMin(rMin, lanesMin[l]);
-		rMax = scalarMax(rMax, lanesMax[l]);
-	}
-	outMin = rMin;
-	outMax = rMax;
+	if constexpr (kWantMin)
+		outMin = reduceLanes<false>(vMin(vMin(mn[0], mn[1]), vMin(mn[2], mn[3])));
+	if constexpr (kWantMax)
+		outMax = reduceLanes<true>(vMax(vMax(mx[0], mx[1]), vMax(mx[2], mx[3])));
 }
 
 template <bool kMin>

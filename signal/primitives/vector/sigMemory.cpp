@@ -596,31 +596,93 @@ SIG_KERNEL void copyRange(const uint8_t* s, uint8_t* d, uint32_t n)
 		copyString(s, d, n);
 }
 
-template <typename T>
-sigStatus copyElements(const T* src, T* dst, int len)
+#if SIG_BUILD >= 1
+// The engine's blocks, 128 bytes to 2 KiB (32 to 512 float frames): 32-byte pieces forwards and
+// the last 128 bytes stored from the end of the range, over bytes already written with the same
+// values. Fewer tests and no head step at these sizes, where the routine's own instructions cost
+// as much as the stores; the bytes written are those of the general kernels.
+constexpr uint32_t kBlockMin = 128, kBlockMax = 2048;
+
+SIG_KERNEL void copyBlock(const uint8_t* s, uint8_t* d, uint32_t n)
 {
-	if (!src || !dst)
-		return sigErrNullPointer;
-	if (len < 1)
-		return sigErrBadLength;
+	const __m256i t0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + n - 128));
+	const __m256i t1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + n - 96));
+	const __m256i t2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + n - 64));
+	const __m256i t3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + n - 32));
+	for (uint32_t i = 0; i + 128 < n; i += 128)
+	{
+		copy32(s + i, d + i);
+		copy32(s + i + 32, d + i + 32);
+		copy32(s + i + 64, d + i + 64);
+		copy32(s + i + 96, d + i + 96);
+	}
+	_mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 128), t0);
+	_mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 96), t1);
+	_mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 64), t2);
+	_mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 32), t3);
+}
+
+// v holds the fill pattern as it starts at d; n is a whole number of pattern periods, so the
+// pattern at d + n - 128 continues it.
+SIG_KERNEL void fillBlock(uint8_t* d, uint32_t n, __m256i v)
+{
+	for (uint32_t i = 0; i + 128 < n; i += 128)
+	{
+		_mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), v);
+		_mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 32), v);
+		_mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 64), v);
+		_mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 96), v);
+	}
+	_mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 128), v);
+	_mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 96), v);
+	_mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 64), v);
+	_mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 32), v);
+}
+
+inline bool isEngineBlock(int64_t bytes)
+{
+	return bytes >= kBlockMin && bytes <= kBlockMax;
+}
+#endif
+
+// The general path of copyElements, out of line: its frame is not needed at the block sizes.
+__attribute__((noinline)) void copyLarge(const uint8_t* s, uint8_t* d, int64_t remaining, int64_t largestWhole,
+										 int64_t elementSize)
+{
 	// Counts whose byte size would not fit in 32 bits go in chunks of 2 GiB - 32.
 	constexpr int64_t chunkBytes = 0x7fffffe0;
-	constexpr int64_t largestWhole = 0x7fffffff / sizeof(T);
-	const uint8_t* s = reinterpret_cast<const uint8_t*>(src);
-	uint8_t* d = reinterpret_cast<uint8_t*>(dst);
-	int64_t remaining = len;
 	if (__builtin_expect(remaining > largestWhole, 0))
 	{
 		while (remaining > largestWhole)
 		{
 			sigCopyBytes(s, d, static_cast<int>(chunkBytes));
-			s += chunkBytes, d += chunkBytes, remaining -= chunkBytes / static_cast<int64_t>(sizeof(T));
+			s += chunkBytes, d += chunkBytes, remaining -= chunkBytes / elementSize;
 		}
-		sigCopyBytes(s, d, static_cast<int>(remaining * static_cast<int64_t>(sizeof(T))));
-		return sigOk;
+		sigCopyBytes(s, d, static_cast<int>(remaining * elementSize));
+		return;
 	}
 	// The remainder, at least one element with both pointers tested: what sigCopyBytes would do.
-	copyRange(s, d, static_cast<uint32_t>(remaining * static_cast<int64_t>(sizeof(T))));
+	copyRange(s, d, static_cast<uint32_t>(remaining * elementSize));
+}
+
+template <typename T>
+SIG_KERNEL sigStatus copyElements(const T* src, T* dst, int len)
+{
+	if (!src || !dst)
+		return sigErrNullPointer;
+	if (len < 1)
+		return sigErrBadLength;
+	constexpr int64_t largestWhole = 0x7fffffff / sizeof(T);
+	const uint8_t* s = reinterpret_cast<const uint8_t*>(src);
+	uint8_t* d = reinterpret_cast<uint8_t*>(dst);
+#if SIG_BUILD >= 1
+	if (isEngineBlock(int64_t(len) * int64_t(sizeof(T))))
+	{
+		copyBlock(s, d, uint32_t(len) * uint32_t(sizeof(T)));
+		return sigOk;
+	}
+#endif
+	copyLarge(s, d, len, largestWhole, static_cast<int64_t>(sizeof(T)));
 	return sigOk;
 }
 
@@ -634,6 +696,13 @@ sigStatus zeroElements(T* dst, int len)
 	if (len < 1 || bytes > 0x7fffffff)
 		return sigErrBadLength;
 	uint8_t* d = reinterpret_cast<uint8_t*>(dst);
+#if SIG_BUILD >= 1
+	if (isEngineBlock(bytes))
+	{
+		fillBlock(d, static_cast<uint32_t>(bytes), _mm256_setzero_si256());
+		return sigOk;
+	}
+#endif
 	if (bytes <= 2097152)
 		zeroVector(d, static_cast<uint32_t>(bytes));
 	else
@@ -717,6 +786,13 @@ sigStatus sigSetF32(float* dst, int len, float value)
 	__builtin_memcpy(&bits, &value, sizeof bits);
 	uint8_t* d = reinterpret_cast<uint8_t*>(dst);
 	const uint32_t n = static_cast<uint32_t>(bytes);
+#if SIG_BUILD >= 1
+	if (isEngineBlock(bytes))
+	{
+		fillBlock(d, n, _mm256_set1_epi32(static_cast<int32_t>(bits)));
+		return sigOk;
+	}
+#endif
 	if (n > 2097152 && (reinterpret_cast<uintptr_t>(d) & 3) == 0)
 		fill4Large(d, n, bits);
 	else
@@ -732,6 +808,13 @@ sigStatus sigSetF64(double* dst, int len, double value)
 		return sigErrBadLength;
 	uint64_t bits;
 	__builtin_memcpy(&bits, &value, sizeof bits);
+#if SIG_BUILD >= 1
+	if (isEngineBlock(int64_t(len) * 8))
+	{
+		fillBlock(reinterpret_cast<uint8_t*>(dst), uint32_t(len) * 8, _mm256_set1_epi64x(static_cast<int64_t>(bits)));
+		return sigOk;
+	}
+#endif
 	fill8(reinterpret_cast<uint8_t*>(dst), static_cast<uint64_t>(len), bits);
 	return sigOk;
 }

@@ -146,21 +146,19 @@ inline bool vAnyMask(VMask m) { return _mm_movemask_pd(m) != 0; }
 
 #endif
 
-inline VD vSet1(double v)
-{
-	alignas(64) double t[kDoubleLanes];
-	for (int i = 0; i < kDoubleLanes; ++i)
-		t[i] = v;
-	return vLoad(t);
-}
-
+// Built in registers: a vector load of values just stored one by one would wait for the stores
+// to retire (no forwarding from several narrow stores to one wide load), on the sums' chain.
+#if SIG_BUILD >= 3
+inline VD vSet1(double v) { return _mm512_set1_pd(v); }
 // A vector holding v in lane 0 and +0 in every other lane.
-inline VD vFirstLane(double v)
-{
-	alignas(64) double t[kDoubleLanes] = {};
-	t[0] = v;
-	return vLoad(t);
-}
+inline VD vFirstLane(double v) { return _mm512_zextpd128_pd512(_mm_set_sd(v)); }
+#elif SIG_BUILD >= 1
+inline VD vSet1(double v) { return _mm256_set1_pd(v); }
+inline VD vFirstLane(double v) { return _mm256_zextpd128_pd256(_mm_set_sd(v)); }
+#else
+inline VD vSet1(double v) { return _mm_set1_pd(v); }
+inline VD vFirstLane(double v) { return _mm_set_sd(v); }
+#endif
 
 // Four doubles and eight floats: the widths that the fixed summation orders combine in.
 #if SIG_BUILD >= 1
@@ -183,6 +181,11 @@ inline F8 f8Add(F8 a, F8 b) { return {_mm256_add_ps(a.v, b.v)}; }
 inline void f8Store(float* p, F8 a) { _mm256_storeu_ps(p, a.v); }
 // (double)c[k] + (double)c[k + 4] for k = 0..3.
 inline D4 f8WidenFold(F8 c) { return {_mm256_add_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(c.v)), _mm256_cvtps_pd(_mm256_extractf128_ps(c.v, 1)))}; }
+// Lanes 0..1 and 2..3 of a D4, and the four float lanes 0..3 of an F8.
+inline __m128d d4Low(D4 a) { return _mm256_castpd256_pd128(a.v); }
+inline __m128d d4High(D4 a) { return _mm256_extractf128_pd(a.v, 1); }
+inline __m128 f8Low(F8 a) { return _mm256_castps256_ps128(a.v); }
+inline F8 f8WithLow(F8 a, __m128 low) { return {_mm256_insertf128_ps(a.v, low, 0)}; }
 
 #else
 
@@ -219,14 +222,42 @@ inline D4 f8WidenFold(F8 c)
 	return {_mm_add_pd(_mm_cvtps_pd(c.lo), _mm_cvtps_pd(c.hi)),
 		_mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(c.lo, c.lo)), _mm_cvtps_pd(_mm_movehl_ps(c.hi, c.hi)))};
 }
+inline __m128d d4Low(D4 a) { return a.lo; }
+inline __m128d d4High(D4 a) { return a.hi; }
+inline __m128 f8Low(F8 a) { return a.lo; }
+inline F8 f8WithLow(F8 a, __m128 low) { return {low, a.hi}; }
 
 #endif
 
-inline D4 d4FirstLane(double v)
+// The merges of the sums, in registers (no store and reload of the lanes on the sums' chain).
+// (a0 + a1) + (a2 + a3):
+inline double d4SumAdjacent(D4 a)
 {
-	const double t[4] = {v, 0.0, 0.0, 0.0};
-	return d4Load(t);
+	const __m128d lo = d4Low(a), hi = d4High(a);
+	return _mm_cvtsd_f64(_mm_add_sd(_mm_add_sd(lo, _mm_unpackhi_pd(lo, lo)), _mm_add_sd(hi, _mm_unpackhi_pd(hi, hi))));
 }
+// (a0 + a2) + (a1 + a3):
+inline double d4SumCrossed(D4 a)
+{
+	const __m128d pairs = _mm_add_pd(d4Low(a), d4High(a));
+	return _mm_cvtsd_f64(_mm_add_sd(pairs, _mm_unpackhi_pd(pairs, pairs)));
+}
+// Lane 0 plus p[0], lanes 0 and 1 plus p[0] and p[1], lanes 0..3 plus p[0..3]; other lanes kept.
+inline __m128d addFirstLane(__m128d a, const double* p) { return _mm_add_sd(a, _mm_load_sd(p)); }
+inline __m128d addTwoLanes(__m128d a, const double* p) { return _mm_add_pd(a, _mm_loadu_pd(p)); }
+inline __m128 addFirstLane(__m128 a, const float* p) { return _mm_add_ss(a, _mm_load_ss(p)); }
+inline __m128 addTwoLanes(__m128 a, const float* p)
+{
+	const __m128 sum = _mm_add_ps(a, _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p))));
+	return _mm_castpd_ps(_mm_move_sd(_mm_castps_pd(a), _mm_castps_pd(sum)));
+}
+inline __m128 addFourLanes(__m128 a, const float* p) { return _mm_add_ps(a, _mm_loadu_ps(p)); }
+
+#if SIG_BUILD >= 1
+inline D4 d4FirstLane(double v) { return {_mm256_zextpd128_pd256(_mm_set_sd(v))}; }
+#else
+inline D4 d4FirstLane(double v) { return {_mm_set_sd(v), _mm_setzero_pd()}; }
+#endif
 
 } // namespace lanes
 } // namespace SIG_NS

@@ -76,7 +76,7 @@ void accumulateSixteen(const T* src, int groups, double start, double partials[k
 		vStore(partials + v * kDoubleLanes, acc[v]);
 }
 
-double accurateFloatSum(const float* src, int len)
+inline __attribute__((always_inline)) double accurateFloatSum(const float* src, int len)
 {
 	const int p = elementsBeforeBoundary(src);
 	if (len < 16 || !isElementAligned(src) || len < p + 16)
@@ -87,9 +87,7 @@ double accurateFloatSum(const float* src, int len)
 	alignas(32) double S[kDoublePartials];
 	accumulateSixteen(src + p, m, head, S);
 
-	alignas(32) double Q[4];
-	d4Store(Q, d4Add(d4Add(d4Load(S), d4Load(S + 4)), d4Add(d4Load(S + 8), d4Load(S + 12))));
-	double s = (Q[0] + Q[2]) + (Q[1] + Q[3]);
+	double s = d4SumCrossed(d4Add(d4Add(d4Load(S), d4Load(S + 4)), d4Add(d4Load(S + 8), d4Load(S + 12))));
 
 	const float* rest = src + p + 16 * m;
 	const int r = (len - p) % 16;
@@ -98,16 +96,14 @@ double accurateFloatSum(const float* src, int len)
 		D4 R = d4FirstLane(s);
 		for (int g = 0; g < r / 4; ++g, rest += 4)
 			R = d4Add(R, d4LoadWiden(rest));
-		alignas(32) double Rs[4];
-		d4Store(Rs, R);
-		s = (Rs[0] + Rs[2]) + (Rs[1] + Rs[3]);
+		s = d4SumCrossed(R);
 	}
 	for (int i = 0; i < r % 4; ++i)
 		s += double(rest[i]);
 	return s;
 }
 
-double fastFloatSum(const float* src, int len)
+inline __attribute__((always_inline)) double fastFloatSum(const float* src, int len)
 {
 	if (!isElementAligned(src))
 		return sequentialSum(src, len);
@@ -174,32 +170,26 @@ double fastFloatSum(const float* src, int len)
 	}
 	if (t & 7)
 	{
-		alignas(32) float c[8];
-		f8Store(c, C);
+		__m128 low = f8Low(C);
 		if (t & 4)
 		{
-			for (int j = 0; j < 4; ++j)
-				c[j] += a[j];
+			low = addFourLanes(low, a);
 			a += 4;
 		}
 		if (t & 2)
 		{
-			c[0] += a[0];
-			c[1] += a[1];
+			low = addTwoLanes(low, a);
 			a += 2;
 		}
 		if (t & 1)
-			c[0] += a[0];
-		C = f8Load(c);
+			low = addFirstLane(low, a);
+		C = f8WithLow(C, low);
 	}
 	D = d4Add(D, f8WidenFold(C));
-
-	alignas(32) double d[4];
-	d4Store(d, D);
-	return (d[0] + d[1]) + (d[2] + d[3]);
+	return d4SumAdjacent(D);
 }
 
-double doubleSum(const double* src, int len)
+inline __attribute__((always_inline)) double doubleSum(const double* src, int len)
 {
 	if (!isElementAligned(src))
 		return sequentialSum(src, len);
@@ -225,17 +215,16 @@ double doubleSum(const double* src, int len)
 		E = d4Add(E, d4Load(a));
 		a += 4;
 	}
-	alignas(32) double e[4];
-	d4Store(e, E);
+	__m128d low = d4Low(E);
 	if (t & 2)
 	{
-		e[0] += a[0];
-		e[1] += a[1];
+		low = addTwoLanes(low, a);
 		a += 2;
 	}
 	if (t & 1)
-		e[0] += a[0];
-	return (e[0] + e[1]) + (e[2] + e[3]);
+		low = addFirstLane(low, a);
+	const __m128d high = d4High(E);
+	return _mm_cvtsd_f64(_mm_add_sd(_mm_add_sd(low, _mm_unpackhi_pd(low, low)), _mm_add_sd(high, _mm_unpackhi_pd(high, high))));
 }
 
 } // namespace

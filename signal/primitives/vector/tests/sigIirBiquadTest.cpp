@@ -506,7 +506,8 @@ TEST(SigIirBiquad, EveryBuildGivesTheBitsOfBothPaths)
 {
 	for (int build = 0; build < 4; ++build)
 	{
-		for (int n : {1, 2, 3, 8, 300})
+		// 37 sections: block paths that pipeline the cascade in more than one run of sections.
+		for (int n : {1, 2, 3, 8, 37, 300})
 		{
 			checkAgainstReference<float>(build, n);
 			checkAgainstReference<double>(build, n);

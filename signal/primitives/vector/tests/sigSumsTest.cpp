@@ -201,6 +201,19 @@ uint64_t bitsOf(double v)
 	return b;
 }
 
+// Finite and infinite results bit for bit; a NaN only as a NaN: its payload follows the operand
+// order the compiler picks for the additions, which no summation order fixes.
+template <typename T>
+::testing::AssertionResult sameSum(T got, T expected)
+{
+	if (std::isnan(expected) && std::isnan(got))
+		return ::testing::AssertionSuccess();
+	if (bitsOf(got) == bitsOf(expected))
+		return ::testing::AssertionSuccess();
+	return ::testing::AssertionFailure() << "got " << got << " (bits 0x" << std::hex << bitsOf(got) << "), expected "
+										 << expected << " (bits 0x" << bitsOf(expected) << ")";
+}
+
 // Every length up to 1100 (all head, group and tail shapes many times over), then lengths around
 // the block sizes and a spread up to 20000.
 std::vector<int> sumLengths()
@@ -255,19 +268,19 @@ TEST_F(SigSumsOrder, EveryBuildFollowsTheSummationOrdersBitForBit)
 		const double* dsrc = reinterpret_cast<const double*>(doubleBlock + offset);
 		for (int len : lengths)
 		{
-			const uint32_t accurate = bitsOf(float(refAccurate(fsrc, len)));
-			const uint32_t fast = bitsOf(float(refFast(fsrc, len)));
-			const uint64_t dbl = bitsOf(refDouble(dsrc, len));
+			const float accurate = float(refAccurate(fsrc, len));
+			const float fast = float(refFast(fsrc, len));
+			const double dbl = refDouble(dsrc, len);
 			for (int b = 0; b < 4; ++b)
 			{
 				float f = 0.0f;
 				double d = 0.0;
 				ASSERT_EQ(kBuilds[b].sumF32(fsrc, len, &f, 0), sigOk);
-				ASSERT_EQ(bitsOf(f), accurate) << "accurate, build " << b << " offset " << offset << " len " << len;
+				ASSERT_TRUE(sameSum(f, accurate)) << "accurate, build " << b << " offset " << offset << " len " << len;
 				ASSERT_EQ(kBuilds[b].sumF32(fsrc, len, &f, 1), sigOk);
-				ASSERT_EQ(bitsOf(f), fast) << "fast, build " << b << " offset " << offset << " len " << len;
+				ASSERT_TRUE(sameSum(f, fast)) << "fast, build " << b << " offset " << offset << " len " << len;
 				ASSERT_EQ(kBuilds[b].sumF64(dsrc, len, &d), sigOk);
-				ASSERT_EQ(bitsOf(d), dbl) << "double, build " << b << " offset " << offset << " len " << len;
+				ASSERT_TRUE(sameSum(d, dbl)) << "double, build " << b << " offset " << offset << " len " << len;
 			}
 		}
 	}
