@@ -23,3 +23,5 @@ bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build build-bench -j $(JOBS) --target signal_primitives_bench
 	./build-bench/signal/primitives/bench/signal_primitives_bench $(BENCH_ARGS)
+	cmake --build build-bench -j $(JOBS) --target foundation_bench
+	./build-bench/foundation/bench/foundation_bench $(FOUNDATION_BENCH_ARGS)

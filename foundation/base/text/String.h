@@ -1,5 +1,6 @@
-// The owning text of the program: 8-bit or UTF-16 in one exactly sized heap buffer, changing its
-// width on demand.
+// The owning text of the program: 8-bit or UTF-16 in one heap buffer, changing its width on
+// demand. Appending leaves spare room behind the terminator; every other change sizes the buffer
+// exactly.
 #pragma once
 
 #include "foundation/base/text/ConstString.h"
@@ -183,10 +184,16 @@ public:
 	bool isNormalized(int32 form) const;
 
 private:
-	void discardNarrowCopy() const;
+	void discardNarrowCopy() const
+	{
+		if (narrowCopy)
+			freeNarrowCopy();
+	}
+	void freeNarrowCopy() const;
 	bool ownsPointer(const void* p) const;
 	void freeBuffer() const;
 	bool resizeBuffer(uint32 newLength, bool toWide, bool fill) const;
+	bool growForAppend(uint32 newLength, bool toWide);
 	bool adoptWide(const char16* units, std::size_t count) const;
 	bool convertToWideInPlace(int32 codePage) const;
 	void narrowForReading() const;

@@ -1,0 +1,3 @@
+#include "foundation/bench/fbBench.h"
+
+void fbRegisterDispatcherBenchmarks() {}
