@@ -92,6 +92,16 @@ public:
 			found->second++;
 	}
 
+	// pushBack unless the pair is queued already, with one lookup of the key.
+	void pushIfAbsent(const QueuedUpdate& entry)
+	{
+		MessageCounts& counts = index[entry.key];
+		if (std::any_of(counts.begin(), counts.end(), [&](const auto& c) { return c.first == entry.message; }))
+			return;
+		counts.emplace_back(entry.message, 1);
+		entries.push_back(entry);
+	}
+
 	QueuedUpdate popFront()
 	{
 		QueuedUpdate entry = entries.front();
@@ -103,7 +113,8 @@ public:
 	// Takes the key's first entry out of the queue; the others keep their order.
 	std::optional<QueuedUpdate> takeFirstOf(FUnknown* key)
 	{
-		if (!index.contains(key))
+		auto known = index.find(key);
+		if (known == index.end() || known->second.empty())
 			return std::nullopt;
 		auto found = std::find_if(entries.begin(), entries.end(), [&](const QueuedUpdate& e) { return e.key == key; });
 		if (found == entries.end())
@@ -117,7 +128,12 @@ public:
 	void removeAllOf(FUnknown* key)
 	{
 		// Most calls come from removeDependent for objects that have nothing queued.
-		if (index.erase(key) == 0)
+		auto known = index.find(key);
+		if (known == index.end())
+			return;
+		const bool queued = !known->second.empty();
+		index.erase(known);
+		if (!queued)
 			return;
 		std::erase_if(entries, [&](const QueuedUpdate& e) { return e.key == key; });
 	}
@@ -134,8 +150,8 @@ private:
 		auto count = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == entry.message; });
 		if (count != counts.end() && --count->second == 0)
 			counts.erase(count);
-		if (counts.empty())
-			index.erase(found);
+		// A key whose entries are all delivered keeps its (empty) slot, so that the next tick's
+		// queueing allocates nothing; removeAllOf drops it with the object's last dependent.
 	}
 
 	std::deque<QueuedUpdate> entries;
@@ -327,12 +343,18 @@ tresult UpdateHandler::notifyDependentsNow(FUnknown* object, int32 message)
 		}
 	}
 
+	finishNotification(key.get(), message, copy, count);
+	return count > 0 ? resultOk : resultFalse;
+}
+
+void UpdateHandler::finishNotification(FUnknown* key, int32 message, IDependent** copy, int32 count)
+{
 	// Without the lock: dependents may add, remove, queue, deliver and notify from inside update.
 	for (int32 i = 0; i < count; ++i)
 	{
 		IDependent* dependent = std::atomic_ref<IDependent*>(copy[i]).load();
 		if (dependent)
-			dependent->update(key.get(), message);
+			dependent->update(key, message);
 	}
 
 	if (count > 0)
@@ -346,8 +368,7 @@ tresult UpdateHandler::notifyDependentsNow(FUnknown* object, int32 message)
 	}
 
 	if (message != goingAwayMessage)
-		deliverToObject(key.get(), message);
-	return count > 0 ? resultOk : resultFalse;
+		deliverToObject(key, message);
 }
 
 tresult UpdateHandler::queueDeferredUpdate(FUnknown* object, int32 message)
@@ -357,10 +378,7 @@ tresult UpdateHandler::queueDeferredUpdate(FUnknown* object, int32 message)
 		return resultFalse;
 	FGuard guard(lock);
 	if (data->shard(key.get()).contains(key.get()))
-	{
-		if (!data->queue.contains(key.get(), message))
-			data->queue.pushBack({key.get(), message});
-	}
+		data->queue.pushIfAbsent({key.get(), message});
 	else if (message != goingAwayMessage)
 	{
 		// Nobody to tell later: the object hears of its change at once.
@@ -423,21 +441,44 @@ bool UpdateHandler::isBeingNotified(FUnknown* key) const
 void UpdateHandler::deliverAll()
 {
 	std::vector<QueuedUpdate> postponed;
+	IDependent* localCopy[localCopyCapacity];
 	for (;;)
 	{
 		QueuedUpdate entry;
-		bool busy = false;
+		std::unique_ptr<IDependent*[]> heapCopy;
+		IDependent** copy = localCopy;
+		int32 count = 0;
 		{
+			// Taking the entry and copying its dependents under one lock, as notifyDependentsNow
+			// would copy them right after.
 			FGuard guard(lock);
 			if (data->queue.empty())
 				break;
 			entry = data->queue.popFront();
-			busy = isBeingNotified(entry.key);
+			if (isBeingNotified(entry.key))
+			{
+				postponed.push_back(entry);
+				continue;
+			}
+			DependentMap& map = data->shard(entry.key);
+			auto found = map.find(entry.key);
+			if (found != map.end() && !found->second.empty())
+			{
+				const DependentList& list = found->second;
+				if (list.size() > static_cast<size_t>(localCopyCapacity))
+				{
+					heapCopy = std::make_unique<IDependent*[]>(list.size());
+					copy = heapCopy.get();
+				}
+				std::copy(list.begin(), list.end(), copy);
+				count = static_cast<int32>(list.size());
+				data->inProgress.push_back({entry.key, copy, count});
+			}
+			// Held while it is notified, as the reference of the key query holds it there.
+			entry.key->addRef();
 		}
-		if (busy)
-			postponed.push_back(entry);
-		else
-			notifyDependentsNow(entry.key, entry.message);
+		finishNotification(entry.key, entry.message, copy, count);
+		entry.key->release();
 	}
 	if (!postponed.empty())
 	{
