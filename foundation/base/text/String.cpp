@@ -436,16 +436,7 @@ void String::swap(String& other)
 
 // ---- appending -------------------------------------------------------------------------------
 
-String& String::append(const ConstString& other, int32 n)
-{
-	// A view may end before its text's terminator, so its own length bounds what is appended.
-	int32 count = (n < 0 || n > other.length()) ? other.length() : n;
-	if (other.isWide())
-		return appendWide(other.wideText(), count);
-	return append8(other.narrowText(), count);
-}
-
-String& String::appendWide(const char16* text, int32 n)
+String& String::appendWideAnyhow(const char16* text, int32 n)
 {
 	if (!text || text == buffer)
 		return *this;
