@@ -153,19 +153,23 @@ bool FNewArchive::enterWritten(const void* item, int64 offset)
 		reportError(kErrorOutOfBoundObjectID, nullptr);
 		return false;
 	}
-	written[item] = offset;
+	written.set(item, offset);
 	return true;
 }
 
 bool FNewArchive::writeClassRef(MetaClass* record)
 {
-	auto known = written.find(record);
-	if (known != written.end())
-		return writeWord((wide ? kWideHighBit : 0x80000000ll) | known->second);
+	if (record == lastClass)
+		return writeWord((wide ? kWideHighBit : 0x80000000ll) | lastClassOffset);
+	if (const int64* known = written.find(record))
+	{
+		lastClass = record;
+		lastClassOffset = *known;
+		return writeWord((wide ? kWideHighBit : 0x80000000ll) | *known);
+	}
 
 	bool ok = true;
-	for (MetaClass* ancestor = record->parent; ancestor && written.find(ancestor) == written.end();
-	     ancestor = ancestor->parent)
+	for (MetaClass* ancestor = record->parent; ancestor && !written.find(ancestor); ancestor = ancestor->parent)
 	{
 		int64 offset = position() - start;
 		ok = writeWord(kAncestorClassWord) && writeClassName(ancestor) && ok;
@@ -184,9 +188,8 @@ bool FNewArchive::writeObjectImpl(CmObject* object, bool share)
 		return writeWord(0);
 	if (share)
 	{
-		auto known = written.find(object);
-		if (known != written.end())
-			return writeWord(known->second);
+		if (const int64* known = written.find(object))
+			return writeWord(*known);
 	}
 
 	MetaClass* record = object->metaClass();

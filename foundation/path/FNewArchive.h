@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/path/FArchive.h"
+#include "foundation/path/PointerOffsetMap.h"
 
 #include <string>
 #include <unordered_map>
@@ -89,7 +90,10 @@ private:
 	int64 streamEnd = -1;
 	std::vector<LoadedObject> loadedObjects;
 	std::vector<LoadedClass> loadedClasses;
-	std::unordered_map<const void*, int64> written;
+	PointerOffsetMap written;
+	// The class record of the last object written and its offset: runs of one class skip the table.
+	const MetaClass* lastClass = nullptr;
+	int64 lastClassOffset = 0;
 };
 
 } // namespace Morvellan
