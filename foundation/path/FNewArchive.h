@@ -7,6 +7,7 @@
 #include "foundation/path/PointerOffsetMap.h"
 
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -91,6 +92,27 @@ private:
 	std::vector<LoadedObject> loadedObjects;
 	std::vector<LoadedClass> loadedClasses;
 	PointerOffsetMap written;
+	// The class, asked-for kind and made type of the last object read that passed the kind tests.
+	struct KindCheck
+	{
+		const MetaClass* record = nullptr;
+		bool hasExpected = false;
+		std::string expected;
+		const std::type_info* type = nullptr;
+
+		bool sameExpected(const char8* name) const
+		{
+			return name ? hasExpected && expected == name : !hasExpected;
+		}
+		void remember(const MetaClass* r, const char8* name, const std::type_info& t)
+		{
+			record = r;
+			hasExpected = name != nullptr;
+			expected = name ? name : "";
+			type = &t;
+		}
+	};
+	KindCheck lastKind;
 	// The class record of the last object written and its offset: runs of one class skip the table.
 	const MetaClass* lastClass = nullptr;
 	int64 lastClassOffset = 0;
