@@ -287,7 +287,7 @@ TEST(TextEncodingTest, Utf8DecodingAgreesWithThePlatformConverter)
 	for (int round = 0; round < 20000; ++round)
 	{
 		std::string bytes;
-		const int n = 1 + static_cast<int>(rng() % 24);
+		const int n = 1 + static_cast<int>(rng() % 48);
 		for (int i = 0; i < n; ++i)
 			bytes += static_cast<char>(rng() % 3 ? samples[rng() % (sizeof samples - 1)] : 0x61 + rng() % 26);
 		std::u16string expected, actual;
@@ -332,5 +332,49 @@ TEST(TextEncodingTest, Utf8EncodingSubstitutesStopsAndFailsLikeThePlatformConver
 		EXPECT_EQ(dest.substr(0, r.written), c.bytes);
 		EXPECT_EQ(r.substituted, c.substituted) << ::testing::PrintToString(c.bytes);
 		EXPECT_EQ(r.complete, c.complete) << ::testing::PrintToString(c.bytes);
+	}
+}
+
+TEST(TextEncodingTest, Utf8EncodingOfValidTextAgreesWithThePlatformConverterAtEveryCapacity)
+{
+	const char16 samples[] = {u'a', u'Z', u'~', 0x7F, 0x80, 0xE9, 0x7FF, 0x800, 0x6771, 0xFFFD, 0xFFFF};
+	std::mt19937 rng(9);
+	for (int round = 0; round < 3000; ++round)
+	{
+		std::u16string units;
+		const int n = 1 + static_cast<int>(rng() % 40);
+		for (int i = 0; i < n; ++i)
+		{
+			if (rng() % 8 == 0)
+				units += u"\U0001F3B8";
+			else
+				units += rng() % 2 ? samples[rng() % (sizeof samples / sizeof samples[0])] : char16(u'a' + rng() % 26);
+		}
+		iconv_t cd = iconv_open("UTF-8", "UTF-16LE");
+		std::string full(units.size() * 4, '\0');
+		char* in = reinterpret_cast<char*>(units.data());
+		std::size_t inLeft = units.size() * 2;
+		char* out = full.data();
+		std::size_t outLeft = full.size();
+		ASSERT_NE(iconv(cd, &in, &inLeft, &out, &outLeft), static_cast<std::size_t>(-1));
+		iconv_close(cd);
+		full.resize(static_cast<std::size_t>(out - full.data()));
+
+		const std::size_t capacity = rng() % (full.size() + 2);
+		std::string dest(capacity + 1, '\x55');
+		auto r = TextCodec::encode(units.data(), units.size(), kTextEncodingUTF8, dest.data(), capacity, '?');
+		ASSERT_TRUE(r.ok);
+		ASSERT_EQ(dest.substr(0, r.written), full.substr(0, r.written));
+		EXPECT_EQ(r.complete, r.written == full.size());
+		// Stops only at a character boundary, and only for want of room.
+		if (r.written < full.size())
+		{
+			EXPECT_NE(static_cast<unsigned char>(full[r.written]) & 0xC0, 0x80);
+			std::size_t next = r.written + 1;
+			while (next < full.size() && (static_cast<unsigned char>(full[next]) & 0xC0) == 0x80)
+				++next;
+			EXPECT_GT(next, capacity);
+		}
+		EXPECT_EQ(dest[capacity], '\x55'); // nothing written past the capacity
 	}
 }

@@ -24,15 +24,23 @@ std::ptrdiff_t decode(const char8* bytes, std::size_t count, char16* dest)
 	while (in < end)
 	{
 #if defined(__SSE2__)
-		// Widen sixteen ASCII bytes at once while they last.
+		// Widen sixteen bytes at once and keep the ASCII run they start with. The units stored behind
+		// the run are overwritten by what follows; they stay inside the room for count units, since
+		// no unit is written before its byte has been read.
 		while (end - in >= 16)
 		{
 			const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-			if (_mm_movemask_epi8(v) != 0)
-				break;
 			const __m128i zero = _mm_setzero_si128();
 			_mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, zero));
 			_mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(v, zero));
+			const int mask = _mm_movemask_epi8(v);
+			if (mask != 0)
+			{
+				const int run = __builtin_ctz(static_cast<unsigned>(mask));
+				in += run;
+				out += run;
+				break;
+			}
 			in += 16;
 			out += 16;
 		}
@@ -97,18 +105,32 @@ TextCodec::EncodeResult encode(const char16* units, std::size_t count, char8* de
 	while (next < end)
 	{
 #if defined(__SSE2__)
-		// Narrow eight ASCII units at once while they last.
+		// Narrow eight units at once and keep the ASCII run they start with; nothing is written
+		// behind the run.
 		while (end - next >= 8 && room >= 8)
 		{
 			const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(next));
-			if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80))),
-												  _mm_setzero_si128()))
-				!= 0xFFFF)
-				break;
-			_mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(v, v));
-			next += 8;
-			out += 8;
-			room -= 8;
+			const int ascii = _mm_movemask_epi8(
+				_mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80))), _mm_setzero_si128()));
+			if (ascii == 0xFFFF)
+			{
+				_mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(v, v));
+				next += 8;
+				out += 8;
+				room -= 8;
+				continue;
+			}
+			const auto run = static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(~ascii))) / 2;
+			if (run > 0)
+			{
+				unsigned char packed[16];
+				_mm_storeu_si128(reinterpret_cast<__m128i*>(packed), _mm_packus_epi16(v, v));
+				std::memcpy(out, packed, run);
+				next += run;
+				out += run;
+				room -= run;
+			}
+			break;
 		}
 		if (next >= end)
 			break;
