@@ -79,12 +79,13 @@ int32 CmBTree::childPosition(const CmBTreeNode* node, CmObject* object)
 		return 0;
 	if (object->compare(node->keys[k - 1]) >= 0)
 		return k;
-	for (int32 n = k - 1; n >= 1; --n)
+	// The first key is already known not to be above object: position 1 needs no further compare.
+	for (int32 n = k - 1; n >= 2; --n)
 	{
 		if (object->compare(node->keys[n - 1]) >= 0)
 			return n;
 	}
-	return 0;
+	return 1;
 }
 
 int32 CmBTree::indexInParent(const CmBTreeNode* node)
