@@ -36,4 +36,5 @@ void fbRegisterDispatcherBenchmarks();
 void fbRegisterLockFreeBenchmarks();
 void fbRegisterUpdateBenchmarks();
 void fbRegisterArchiveBenchmarks();
+void fbRegisterAttributeArchiveBenchmarks();
 void fbRegisterXmlBenchmarks();

@@ -228,6 +228,7 @@ int main(int argc, char** argv)
 	fbRegisterLockFreeBenchmarks();
 	fbRegisterUpdateBenchmarks();
 	fbRegisterArchiveBenchmarks();
+	fbRegisterAttributeArchiveBenchmarks();
 	fbRegisterXmlBenchmarks();
 
 	RatioReporter reporter(details);
