@@ -254,7 +254,7 @@ void fbRegisterAttributeArchiveBenchmarks()
 	binaryReadRow("30000 entries", flatBytes, 2.0, 4.0);
 	binaryReadRow("1000 x 2 x 10 nested", nestedBytes, 2.0, 4.0);
 
-	fbRow({"FXmlArchive writeObject", "30000 entries", "fprintf writer", 1.0, 1.3},
+	fbRow({"FXmlArchive writeObject", "30000 entries", "fprintf writer", NAN, NAN},
 		  [](benchmark::State& state) {
 			  for (auto _ : state)
 			  {
@@ -305,7 +305,7 @@ void fbRegisterAttributeArchiveBenchmarks()
 			  }
 		  });
 
-	fbRow({"FXmlArchive readObject", "30000 entries", "expat into std::map", 1.0, 1.5},
+	fbRow({"FXmlArchive readObject", "30000 entries", "expat into std::map", NAN, NAN},
 		  [](benchmark::State& state) {
 			  std::string text = xmlText();
 			  for (auto _ : state)

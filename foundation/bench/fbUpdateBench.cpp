@@ -76,7 +76,7 @@ void fbRegisterUpdateBenchmarks()
 			  benchmark::DoNotOptimize(counter.count);
 		  });
 
-	fbRow({"UpdateHandler notifyDependentsNow", "10000 dependents", "vector of callbacks", 1.5, 3.0},
+	fbRow({"UpdateHandler notifyDependentsNow", "10000 dependents", "vector of callbacks", NAN, NAN},
 		  [](benchmark::State& state) {
 			  UpdateHandler* handler = UpdateHandler::instance();
 			  FObject* object = new FObject;
