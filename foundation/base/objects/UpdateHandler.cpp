@@ -63,10 +63,13 @@ struct KeyRecord
 };
 using DependentMap = std::unordered_map<FUnknown*, KeyRecord, KeyHash>;
 
+// The record is the key's own: it lives at least as long as the entry is queued (its counts include the entry,
+// and a record is dropped only with its queued entries), and map nodes never move.
 struct QueuedUpdate
 {
 	FUnknown* key;
 	int32 message;
+	KeyRecord* record;
 };
 
 // The notifying call's copy of the dependents; removeDependent clears entries of it while the call runs.
@@ -92,14 +95,14 @@ void countQueued(MessageCounts& counts, int32 message)
 }
 
 // Forgets one queued (key, message) pair; drops the key's record when nothing is left in it.
-void forgetQueued(DependentMap& map, DependentMap::iterator record, int32 message)
+void forgetQueued(DependentMap& map, FUnknown* key, KeyRecord& record, int32 message)
 {
-	MessageCounts& counts = record->second.queued;
+	MessageCounts& counts = record.queued;
 	auto count = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == message; });
 	if (count != counts.end() && --count->second == 0)
 		counts.erase(count);
-	if (counts.empty() && record->second.dependents.empty())
-		map.erase(record);
+	if (counts.empty() && record.dependents.empty())
+		map.erase(key);
 }
 
 // The key of an object: what it answers for FObject's id, else for FUnknown's id. The reference the query adds
@@ -157,8 +160,9 @@ struct UpdateHandler::Data
 	// Appends an entry to the queue and counts it for its key.
 	void pushBack(const QueuedUpdate& entry)
 	{
-		queue.push_back(entry);
-		countQueued(shard(entry.key)[entry.key].queued, entry.message);
+		KeyRecord& record = shard(entry.key)[entry.key];
+		countQueued(record.queued, entry.message);
+		queue.push_back({entry.key, entry.message, &record});
 	}
 
 	// Takes the key's first entry out of the queue; the others keep their order.
@@ -173,7 +177,7 @@ struct UpdateHandler::Data
 			return std::nullopt;
 		QueuedUpdate entry = *found;
 		queue.erase(found);
-		forgetQueued(map, record, entry.message);
+		forgetQueued(map, key, record->second, entry.message);
 		return entry;
 	}
 
@@ -360,7 +364,7 @@ tresult UpdateHandler::queueDeferredUpdate(FUnknown* object, int32 message)
 		if (!isQueued(found->second.queued, message))
 		{
 			found->second.queued.emplace_back(message, 1);
-			data->queue.push_back({key.get(), message});
+			data->queue.push_back({key.get(), message, &found->second});
 		}
 	}
 	else if (message != goingAwayMessage)
@@ -444,17 +448,16 @@ void UpdateHandler::deliverAll()
 			entry = data->queue.front();
 			data->queue.pop_front();
 			DependentMap& map = data->shard(entry.key);
-			auto found = map.find(entry.key);
+			KeyRecord& record = *entry.record;
 			if (isBeingNotified(entry.key))
 			{
-				if (found != map.end())
-					forgetQueued(map, found, entry.message);
+				forgetQueued(map, entry.key, record, entry.message);
 				postponed.push_back(entry);
 				continue;
 			}
-			if (found != map.end() && !found->second.dependents.empty())
+			if (!record.dependents.empty())
 			{
-				const DependentList& list = found->second.dependents;
+				const DependentList& list = record.dependents;
 				if (list.size() > static_cast<size_t>(localCopyCapacity))
 				{
 					heapCopy = std::make_unique<IDependent*[]>(list.size());
@@ -464,8 +467,7 @@ void UpdateHandler::deliverAll()
 				count = static_cast<int32>(list.size());
 				data->inProgress.push_back({entry.key, copy, count});
 			}
-			if (found != map.end())
-				forgetQueued(map, found, entry.message);
+			forgetQueued(map, entry.key, record, entry.message);
 			// Held while it is notified, as the reference of the key query holds it there.
 			entry.key->addRef();
 		}
