@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,14 @@ std::vector<Row>& rows()
 {
 	static std::vector<Row> all;
 	return all;
+}
+
+// Benchmarks that run several threads are timed by the clock on the wall; the others by the CPU
+// time of their thread, which other processes on the core do not inflate.
+std::set<std::string>& wallClockRuns()
+{
+	static std::set<std::string> names;
+	return names;
 }
 
 cpu_set_t& fullMask()
@@ -62,7 +71,8 @@ public:
 			}
 			if (run.run_type != Run::RT_Iteration)
 				continue;
-			times[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
+			const std::string& name = run.run_name.function_name;
+			times[name].push_back(wallClockRuns().count(name) ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime());
 		}
 		if (details)
 			ConsoleReporter::ReportRuns(runs);
@@ -108,9 +118,10 @@ std::string limitText(double v)
 
 void printTable(const RatioReporter& reporter)
 {
-	std::printf("\n\nTime ratios, ours / anchor (below 1: ours faster), fastest repetition of each; noise is\n"
-				"the difference of the ratios of the first and the second half of the repetitions, relative\n"
-				"to the ratio. '!' marks a ratio above its goal, '!!' above its bar too.\n\n");
+	std::printf("\n\nTime ratios, ours / anchor (below 1: ours faster), fastest repetition of each (CPU time of\n"
+				"the pinned thread; wall-clock time for rows with several threads); noise is the difference\n"
+				"of the ratios of the first and the second half of the repetitions, relative to the ratio.\n"
+				"'!' marks a ratio above its goal, '!!' above its bar too.\n\n");
 	std::printf("%-34s %-16s %-28s %7s %7s %8s %7s\n", "routine", "size", "anchor", "goal", "bar", "ratio", "noise");
 	int misses = 0, overBar = 0, measured = 0;
 	for (const Row& row : rows())
@@ -188,8 +199,15 @@ void fbRow(const fbRowSpec& spec, fbBody ours, fbBody anchor)
 		};
 	};
 	// Warmed up before the timed part: caches, the allocator's free lists and lazily made pools.
-	benchmark::RegisterBenchmark(row.ours.c_str(), wrap(ours))->UseRealTime()->MinWarmUpTime(0.02);
-	benchmark::RegisterBenchmark(row.anchor.c_str(), wrap(anchor))->UseRealTime()->MinWarmUpTime(0.02);
+	auto* a = benchmark::RegisterBenchmark(row.ours.c_str(), wrap(ours))->MinWarmUpTime(0.02);
+	auto* b = benchmark::RegisterBenchmark(row.anchor.c_str(), wrap(anchor))->MinWarmUpTime(0.02);
+	if (threaded)
+	{
+		a->UseRealTime();
+		b->UseRealTime();
+		wallClockRuns().insert(row.ours);
+		wallClockRuns().insert(row.anchor);
+	}
 	rows().push_back(row);
 }
 

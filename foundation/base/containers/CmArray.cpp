@@ -146,7 +146,7 @@ bool CmArray::growForOne()
 	return reallocate(static_cast<int32>(newCapacity));
 }
 
-bool CmArray::add(CmObject* object)
+bool CmArray::addGrowing(CmObject* object)
 {
 	if (!object || (elementCount >= countField && !growForOne()))
 		return false;
