@@ -150,8 +150,10 @@ int32 ConstString::wideStringToMultiByte(char8* dest, const char16* source, int3
 	uint32 encoding = TextEncoding::fromCodePage(codePage);
 	if (!dest)
 		return TextEncoding::maximumSizeForEncoding(units, encoding);
-	auto result = TextCodec::encode(source, static_cast<std::size_t>(units), encoding, dest,
-									static_cast<std::size_t>(std::max(charCount, 0)), '?');
+	const auto capacity = static_cast<std::size_t>(std::max(charCount, 0));
+	auto result = encoding == kTextEncodingUTF8
+					  ? Utf8Codec::encode(source, static_cast<std::size_t>(units), dest, capacity, '?')
+					  : TextCodec::encode(source, static_cast<std::size_t>(units), encoding, dest, capacity, '?');
 	std::size_t written = result.ok ? result.written : 0;
 	dest[written] = 0;
 	return written ? static_cast<int32>(written) + 1 : 0;
@@ -289,9 +291,19 @@ bool String::fromUTF8(const char8* utf8)
 		const std::ptrdiff_t count = Utf8Codec::decode(utf8, bytes, units);
 		if (count < 0)
 			return false;
-		if (!resizeBuffer(static_cast<uint32>(count), true, false))
+		// A buffer that holds the text and is at most twice its size is kept, as growth by
+		// appending keeps room: converting many short texts into one string then reallocates
+		// only when their sizes differ a lot.
+		const std::size_t needed = (static_cast<std::size_t>(count) + 1) * sizeof(char16);
+		if (buffer && bufferBytes >= needed && bufferBytes <= 2 * needed)
+		{
+			discardNarrowCopy();
+			wide = 1;
+		}
+		else if (!resizeBuffer(static_cast<uint32>(count), true, false))
 			return false;
 		std::memcpy(buffer, units, static_cast<std::size_t>(count) * sizeof(char16));
+		static_cast<char16*>(buffer)[count] = 0;
 		len = static_cast<uint32>(count);
 		return true;
 	}

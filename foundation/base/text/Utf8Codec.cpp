@@ -136,6 +136,26 @@ TextCodec::EncodeResult encode(const char16* units, std::size_t count, char8* de
 			break;
 #endif
 		const char16 u = *next;
+		// Two- and three-byte characters outside the surrogates, the usual non-ASCII text.
+		if (u < 0x800 && u >= 0x80 && room >= 2)
+		{
+			out[0] = static_cast<unsigned char>(0xC0 | (u >> 6));
+			out[1] = static_cast<unsigned char>(0x80 | (u & 0x3F));
+			out += 2;
+			room -= 2;
+			++next;
+			continue;
+		}
+		if (u >= 0x800 && (u < 0xD800 || u > 0xDFFF) && room >= 3)
+		{
+			out[0] = static_cast<unsigned char>(0xE0 | (u >> 12));
+			out[1] = static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F));
+			out[2] = static_cast<unsigned char>(0x80 | (u & 0x3F));
+			out += 3;
+			room -= 3;
+			++next;
+			continue;
+		}
 		unsigned cp = u;
 		std::size_t take = 1;
 		bool invalid = false;
