@@ -252,7 +252,7 @@ void expatEnd(void*, const XML_Char*) {}
 void fbRegisterAttributeArchiveBenchmarks()
 {
 	binaryReadRow("30000 entries", flatBytes, 2.0, 4.0);
-	binaryReadRow("1000 x 2 x 10 nested", nestedBytes, 2.0, 4.0);
+	binaryReadRow("1000x2x10 nested", nestedBytes, 2.0, 4.0);
 
 	fbRow({"FXmlArchive writeObject", "30000 entries", "fprintf writer", NAN, NAN},
 		  [](benchmark::State& state) {

@@ -59,7 +59,7 @@ constexpr uint64_t expectedSum()
 
 void fbRegisterLockFreeBenchmarks()
 {
-	fbRow({"LockFreeFifo 4 producers 4 consumers", "400k values", "boost::lockfree::queue", 1.0, 1.5, true},
+	fbRow({"LockFreeFifo 4 in, 4 out", "400k values", "boost::lockfree::queue", 1.0, 1.5, true},
 		  [](benchmark::State& state) {
 			  LockFreeFifo fifo;
 			  LockFreeLifo spare; // nodes come back to the producers, as the dispatcher recycles them

@@ -124,7 +124,7 @@ void fbRegisterXmlBenchmarks()
 			XML_ParserFree(p);
 		}
 	});
-	fbRow({"FXmlParser", "1 MB, same doc", "libxml2 SAX", NAN, NAN}, ours, [](benchmark::State& state) {
+	fbRow({"FXmlParser", "1 MB, again", "libxml2 SAX", NAN, NAN}, ours, [](benchmark::State& state) {
 		const std::string& doc = document();
 		xmlSAXHandler sax{};
 		sax.startElement = saxStart;
