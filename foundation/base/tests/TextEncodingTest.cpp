@@ -295,7 +295,9 @@ TEST(TextEncodingTest, Utf8DecodingAgreesWithThePlatformConverter)
 		const bool ok = TextCodec::decode(bytes.data(), bytes.size(), kTextEncodingUTF8, actual);
 		ASSERT_EQ(ok, expectedOk) << ::testing::PrintToString(bytes);
 		if (ok)
+		{
 			ASSERT_EQ(actual, expected) << ::testing::PrintToString(bytes);
+		}
 	}
 }
 
