@@ -34,7 +34,8 @@ public:
 	{
 		if (!item)
 			return;
-		if ((used + 1) * 2 > slots.size())
+		// At most three quarters full: probes stay short and a million items fit in 2^21 slots.
+		if ((used + 1) * 4 > slots.size() * 3)
 			grow();
 		for (size_t i = slotOf(item);; i = (i + 1) & (slots.size() - 1))
 		{
