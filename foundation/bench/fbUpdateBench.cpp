@@ -32,7 +32,7 @@ public:
 
 void fbRegisterUpdateBenchmarks()
 {
-	fbRow({"UpdateHandler deferred delivery", "10000 objects/tick", "vector of callbacks", 3.0, 6.0},
+	fbRow({"UpdateHandler deferred delivery", "10000/tick", "vector of callbacks", 3.0, 6.0},
 		  [](benchmark::State& state) {
 			  UpdateHandler* handler = UpdateHandler::instance();
 			  std::vector<FObject*> objects;
