@@ -29,3 +29,5 @@ bench: deps
 	./build-bench/audioengine/kernels/bench/audioengine_kernels_bench
 	cmake --build build-bench -j $(JOBS) --target foundation_base_bench
 	./build-bench/foundation/base/foundation_base_bench
+	cmake --build build-bench -j $(JOBS) --target foundation_bench
+	./build-bench/foundation/bench/foundation_bench $(FOUNDATION_BENCH_ARGS)

@@ -8,7 +8,7 @@ packages=(
   libexpat1-dev zlib1g-dev rapidjson-dev libboost-dev libicu-dev uuid-dev libmount-dev
   libopenblas-serial-dev liblapacke-dev
   # benchmark-only reference (make bench), never needed by the build or the tests
-  libfftw3-dev
+  libfftw3-dev libtbb-dev libxml2-dev
   # test-only outside references
   libmpfr-dev python3 python3-numpy python3-scipy
 )

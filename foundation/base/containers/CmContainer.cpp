@@ -377,12 +377,6 @@ bool CmContainer::collect(CmPredicate& predicate, CmContainer* target) const
 	return added;
 }
 
-void CmContainer::retainElement(CmObject* element) const
-{
-	if (element && ownership == kShared)
-		element->addRef();
-}
-
 void CmContainer::releaseElement(CmObject* element) const
 {
 	if (element && (ownership == kOwned || ownership == kShared))

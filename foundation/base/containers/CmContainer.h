@@ -105,7 +105,11 @@ protected:
 	CmContainer& operator=(const CmContainer&) { return *this; }
 
 	// Called after each insertion and on each removal, also when emptying or destroying.
-	void retainElement(CmObject* element) const;
+	void retainElement(CmObject* element) const
+	{
+		if (element && ownership == kShared)
+			element->addRef();
+	}
 	void releaseElement(CmObject* element) const;
 	// What is added for an element of another container: a clone in owned mode, else the element.
 	// A clone that the container then refuses is released again by addCopyOf.
