@@ -43,6 +43,24 @@ struct Transport : Morvellan::Transport::ITGTransport
 	}
 	void uninitialize() override { initialized = false; }
 	void setRefClock(Time::IRefClock* newClock) override { clock = newClock; }
+	bool updateLookahead() override { return false; }
+	uint8_t getFlag() const override { return 0; }
+	void setFlag(uint8_t) override {}
+	void waitForCommands() override {}
+	double cycleStart() const override { return 0; }
+	double cycleEnd() const override { return 0; }
+	bool isCycleOn() const override { return false; }
+	int32_t transportState() const override { return 0; }
+	double frameRate() const override { return 0; }
+	bool isChangeBlocked() const override { return false; }
+	const AudioEngine::TransportPosition* positionB() const override { return nullptr; }
+	const AudioEngine::TransportPosition* positionA() const override { return nullptr; }
+	int32_t runState() const override { return 0; }
+	void advanceTo(double) override {}
+	bool resyncPosition() override { return false; }
+	void setCycleOn(bool) override {}
+	bool start() override { return true; }
+	bool stop() override { return true; }
 	bool initialized = false;
 	Time::IRefClock* clock = nullptr;
 };
