@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <pthread.h>
 #include <stdexcept>
 #include <vector>
 
@@ -130,6 +133,26 @@ struct UserInterface final : IUserInterfaceServices
 	int setUps = 0, tearDowns = 0, fullProfile = 0, releases = 0;
 };
 
+// Counts the load events and the thread they come on.
+struct LoadListener final : AudioEngine::IMeteringListener
+{
+	uint32_t addRef() override { return 2; }
+	uint32_t release() override { return 1; }
+	void changed(const AudioEngine::MeteringManagerChangeEvent& event) override
+	{
+		std::lock_guard<std::mutex> guard(mutex);
+		char name[32] = {};
+		pthread_getname_np(pthread_self(), name, sizeof name);
+		threadName = name;
+		peak = event.realtime.peakLoad;
+		signal.notify_all();
+	}
+	std::mutex mutex;
+	std::condition_variable signal;
+	std::string threadName;
+	double peak = 0.0;
+};
+
 const char* const kApplicationNames[] = {"UI::IFrontendGateway", "Model::IEventQueue", "AudioEngine::IContext",
                                          "Lego::IRootContext"};
 
@@ -182,6 +205,33 @@ TEST(Composition, StartsAndQuitsInTheProgramEntrysOrder)
 	EXPECT_TRUE(AudioEngine::getTransport().hasTransport());
 	EXPECT_TRUE(AudioEngine::hasProcessTimers());
 	EXPECT_EQ(AudioEngine::getMixerDevice().addClient(this), 1);
+
+	// The engine core's part: prepare and start metering, then bracket cycles from this thread.
+	AudioEngine::IMeteringManager* metering = AudioEngine::getMeteringManager();
+	ASSERT_NE(metering, nullptr);
+	ASSERT_TRUE(metering->prepare({48000, 256}, 1024));
+	LoadListener listener;
+	metering->addListener(&listener);
+	ASSERT_TRUE(metering->startMetering());
+	{
+		std::unique_lock<std::mutex> guard(listener.mutex);
+		const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+		while (listener.peak == 0.0 && std::chrono::steady_clock::now() < deadline)
+		{
+			guard.unlock();
+			AudioEngine::getMeteringManager()->realtimeBegin();
+			volatile double work = 0;
+			for (int i = 0; i < 20000; ++i)
+				work = work + i;
+			AudioEngine::getMeteringManager()->realtimeEnd(work);
+			guard.lock();
+			listener.signal.wait_for(guard, std::chrono::milliseconds(1));
+		}
+		EXPECT_GT(listener.peak, 0.0);
+		EXPECT_EQ(listener.threadName, "AudioPerfMeter");
+	}
+	metering->stopMetering();
+	metering->removeListener(&listener);
 
 	const int destroyedBefore = Timers::destroyed;
 	ASSERT_TRUE(application.terminate());

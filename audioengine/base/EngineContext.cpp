@@ -1,6 +1,7 @@
 #include "audioengine/base/EngineContext.h"
 
 #include "audioengine/base/AudioEnginePropertiesFactory.h"
+#include "audioengine/base/MeteringManager.h"
 #include "audioengine/base/NullServices.h"
 
 #include <cstring>
@@ -126,6 +127,7 @@ bool initializeEngine(Core::ComponentRegistry& registry, const Config&)
 	if (!Core::findComponent<IEngine>(registry))
 		registry.add(Core::AnyData(IEngine::kComponentName, static_cast<IEngine*>(new SequencerEngine),
 		                           [](void* object) { delete static_cast<IEngine*>(object); }));
+	Core::findOrRegister<IMeteringManager>(registry, [] { return new MeteringManager; });
 	Core::findOrRegister<IPowerScheme>(registry, [] { return new PowerScheme; });
 	Core::findOrRegister<ITracerProvider>(registry, [] { return new TracerProvider; });
 	return true;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "audioengine/base/AudioEngineProperties.h"
+#include "audioengine/base/ChangeListener.h"
 
 #include <cstdint>
 #include <utility>
@@ -25,6 +26,21 @@ struct MeteringFormat
 	bool operator==(const MeteringFormat&) const = default;
 };
 
+class IPerformanceMonitor;
+class DropoutInformation;
+
+// Published on the metering thread every update interval.
+struct MeteringManagerChangeEvent
+{
+	MeterResult realtime;
+	// Its overload flag says whether a dropout was reported since the last publication.
+	MeterResult prefetch;
+	// Present only on the updates that built one.
+	DropoutInformation* dropout = nullptr;
+};
+
+using IMeteringListener = Core::ITChangeListener<MeteringManagerChangeEvent, true>;
+
 class IMeteringManager
 {
 public:
@@ -43,6 +59,12 @@ public:
 	virtual MeterResult getPrefetchResult() const = 0;
 	virtual MeterResult getRealtimeResult() const = 0;
 	virtual bool reportDropout() = 0;
+	// Listeners are called on the metering thread.
+	virtual bool addListener(IMeteringListener* listener) = 0;
+	virtual bool removeListener(IMeteringListener* listener) = 0;
+	virtual IPerformanceMonitor& getPerformanceMonitor() = 0;
+	virtual std::pair<MeteringFormat, int32_t> getFormat() const = 0;
+	virtual int64_t getWindowDuration() const = 0;
 };
 
 } // namespace Morvellan::AudioEngine
