@@ -1,5 +1,7 @@
 #include "audioengine/meters/PeakMeterTranslator.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <mutex>
 #include <vector>
@@ -504,7 +506,10 @@ void PeakMeterTranslator::buildTables()
 			tables[size_t(s)][size_t(i)] = levelAt(s, m);
 	}
 	for (int32 s = 0; s < kScaleCount; ++s)
+	{
 		midLevels[size_t(s)] = levelAt(s, 0.5);
+		buildBuckets(s);
+	}
 }
 
 void PeakMeterTranslator::selectScale()
@@ -515,8 +520,45 @@ void PeakMeterTranslator::selectScale()
 	applyTiming();
 }
 
-double PeakMeterTranslator::tablePosition(const float* table, float midLevel, double x) const
+namespace {
+
+uint32_t bucketKey(float level)
 {
+	return std::bit_cast<uint32_t>(level) >> 16;
+}
+
+} // namespace
+
+void PeakMeterTranslator::buildBuckets(int32 scale)
+{
+	Buckets& buckets = this->buckets[size_t(scale)];
+	const float* table = tables[size_t(scale)].get();
+	const int32 last = resolution - 1;
+	buckets.starts.clear();
+	buckets.firstKey = 0;
+	if (!table || last < 2 || !(table[last] > 0.0f))
+		return;
+	// Keys of positive floats rise with their value; each bucket remembers the first entry above its
+	// smallest level.
+	int32 lowest = 1;
+	while (lowest < last && !(table[lowest] > 0.0f))
+		++lowest;
+	const uint32_t firstKey = bucketKey(table[lowest]);
+	buckets.firstKey = firstKey > 0 ? firstKey - 1 : 0;
+	const uint32_t lastKey = bucketKey(table[last]);
+	int32 index = 1;
+	for (uint32_t key = buckets.firstKey; key <= lastKey; ++key)
+	{
+		const float bottom = std::bit_cast<float>(key << 16);
+		while (index < last && !(table[index] > bottom))
+			++index;
+		buckets.starts.push_back(index);
+	}
+}
+
+double PeakMeterTranslator::tablePosition(int32 scale, double x, bool current) const
+{
+	const float* table = current ? currentTable : tables[size_t(scale)].get();
 	if (!table || std::isnan(x))
 		return 0.0;
 	const int32 last = resolution - 1;
@@ -524,13 +566,27 @@ double PeakMeterTranslator::tablePosition(const float* table, float midLevel, do
 		return 1.0;
 	if (x <= table[0])
 		return 0.0;
+	const float midLevel = current ? currentMidLevel : midLevels[size_t(scale)];
 	int32 first = 1;
 	int32 end = last;
 	if (x < midLevel)
 		end = std::min(last, int32(resolution * 0.5 + 2));
 	else
 		first = int32(resolution * 0.5 - 2) + 1;
-	for (int32 i = first; i <= end; ++i)
+	// The table rises with the position: the scan may start at the bucket of the level (one bucket below,
+	// as the level is rounded to a float), which lies at or before the first entry above it.
+	const Buckets& buckets = this->buckets[size_t(current ? this->scale : scale)];
+	int32 i = first;
+	if (!buckets.starts.empty())
+	{
+		const uint32_t key = bucketKey(float(x));
+		if (key > buckets.firstKey)
+		{
+			const size_t slot = std::min<size_t>(key - buckets.firstKey - 1, buckets.starts.size() - 1);
+			i = std::max(i, buckets.starts[slot]);
+		}
+	}
+	for (; i <= end; ++i)
 		if (table[i] > x)
 			return (i - 1 + (x - table[i - 1]) / (table[i] - table[i - 1])) * step;
 	return 0.0;
@@ -538,14 +594,14 @@ double PeakMeterTranslator::tablePosition(const float* table, float midLevel, do
 
 double PeakMeterTranslator::levelToPosition(double level)
 {
-	return tablePosition(currentTable, currentMidLevel, level * gain);
+	return tablePosition(scale, level * gain, true);
 }
 
 double PeakMeterTranslator::levelToPosition(int32 scale, int32 mode, double level)
 {
 	if (!isScale(scale))
 		return 0.0;
-	return tablePosition(tables[size_t(scale)].get(), midLevels[size_t(scale)], level * referenceGain(scale, mode));
+	return tablePosition(scale, level * referenceGain(scale, mode), false);
 }
 
 double PeakMeterTranslator::dbToPosition(double db)

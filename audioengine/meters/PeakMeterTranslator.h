@@ -7,6 +7,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace Morvellan {
 
@@ -136,7 +137,16 @@ private:
 	void buildTables();
 	void selectScale();
 	void applyTiming();
-	double tablePosition(const float* table, float midLevel, double level) const;
+	void buildBuckets(int32 scale);
+	double tablePosition(int32 scale, double level, bool current) const;
+
+	// Where the scan of a table may start for a level, by the level's float key (sign, exponent and the
+	// top seven mantissa bits).
+	struct Buckets
+	{
+		uint32_t firstKey = 0;
+		std::vector<int32> starts;
+	};
 
 	int32 scale = 0;
 	int32 referenceMode = 0;
@@ -157,6 +167,7 @@ private:
 	const float* currentTable = nullptr;
 	std::array<float, kScaleCount> midLevels{};
 	float currentMidLevel = 0.0f;
+	std::array<Buckets, kScaleCount> buckets;
 };
 
 // The process-wide translator, made on first use (under the singleton lock) and released at exit.

@@ -61,6 +61,39 @@ TEST_F(PeakMeterTranslatorTest, TablePathFollowsTheExactCurves)
 	EXPECT_EQ(translator->levelToPosition(11, 0, 0.5), 0.0);
 }
 
+// The table walk as stated: the first entry above the level within the half chosen by the mid level.
+double scanTable(const float* table, int32 resolution, double x)
+{
+	const int32 last = resolution - 1;
+	if (x >= table[last])
+		return 1.0;
+	if (x <= table[0])
+		return 0.0;
+	for (int32 i = 1; i <= last; ++i)
+		if (table[i] > x)
+			return (i - 1 + (x - table[i - 1]) / (table[i] - table[i - 1])) / double(last);
+	return 0.0;
+}
+
+TEST_F(PeakMeterTranslatorTest, TheTableLookupMatchesAPlainScan)
+{
+	for (int32 resolution : {500, 1000})
+	{
+		if (resolution != translator->getResolution())
+		{
+			ASSERT_EQ(translator->setResolution(resolution), 0);
+		}
+		for (int32 scale = 0; scale <= 10; ++scale)
+			for (int i = 0; i <= 3000; ++i)
+			{
+				const double x = std::pow(10.0, (-130.0 + 0.05 * i) / 20.0);
+				ASSERT_DOUBLE_EQ(translator->levelToPosition(scale, 0, x),
+				                 scanTable(translator->levelTable(scale), resolution, x))
+				    << scale << " " << x;
+			}
+	}
+}
+
 TEST_F(PeakMeterTranslatorTest, ReferenceModeShiftsTheProgrammeScales)
 {
 	ASSERT_EQ(translator->setScale(2), 0);
