@@ -1,5 +1,6 @@
 #include "audioengine/base/EngineContext.h"
 
+#include "audioengine/base/AtomicComponentRef.h"
 #include "audioengine/base/AudioEnginePropertiesFactory.h"
 #include "audioengine/base/MeteringManager.h"
 #include "audioengine/base/NullServices.h"
@@ -10,47 +11,6 @@
 namespace Morvellan::AudioEngine {
 
 namespace {
-
-// A component reference whose pointer other threads read: the listener publishes with release, readers
-// load with acquire.
-template <class I>
-class TrackedRef
-{
-public:
-	TrackedRef() = default;
-	TrackedRef(const TrackedRef&) = delete;
-	TrackedRef& operator=(const TrackedRef&) = delete;
-	~TrackedRef() { unbind(); }
-
-	void bind(Core::IComponentFinder* newContext)
-	{
-		unbind();
-		context = newContext;
-		if (context)
-			component.store(Core::acceptComponent<I>(context->addListener(Core::ComponentName<I>::value, {this, &update})),
-			                std::memory_order_release);
-	}
-	void unbind()
-	{
-		if (context)
-			context->removeListener(Core::ComponentName<I>::value, this);
-		context = nullptr;
-		component.store(nullptr, std::memory_order_release);
-	}
-	I* get() const { return component.load(std::memory_order_acquire); }
-
-private:
-	static void update(void* owner, void* object, int teardown)
-	{
-		auto* self = static_cast<TrackedRef*>(owner);
-		self->component.store(static_cast<I*>(object), std::memory_order_release);
-		if (teardown)
-			self->context = nullptr;
-	}
-
-	std::atomic<I*> component{nullptr};
-	Core::IComponentFinder* context = nullptr;
-};
 
 struct EngineContextRecord
 {
@@ -64,11 +24,11 @@ struct EngineContextRecord
 		engine.unbind();
 	}
 
-	TrackedRef<IEngine> engine;
-	TrackedRef<IMeteringManager> meteringManager;
-	TrackedRef<IPowerScheme> powerScheme;
-	TrackedRef<ITracerProvider> tracerProvider;
-	TrackedRef<IInterpolationStrategy> interpolationStrategy;
+	Core::AtomicComponentRef<IEngine> engine;
+	Core::AtomicComponentRef<IMeteringManager> meteringManager;
+	Core::AtomicComponentRef<IPowerScheme> powerScheme;
+	Core::AtomicComponentRef<ITracerProvider> tracerProvider;
+	Core::AtomicComponentRef<IInterpolationStrategy> interpolationStrategy;
 };
 
 struct EngineState
@@ -78,7 +38,7 @@ struct EngineState
 		engineContext.unbind();
 		delete record.exchange(nullptr);
 	}
-	TrackedRef<IContext> engineContext;
+	Core::AtomicComponentRef<IContext> engineContext;
 	std::atomic<EngineContextRecord*> record{nullptr};
 };
 

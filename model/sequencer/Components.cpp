@@ -1,14 +1,16 @@
 #include "model/sequencer/Components.h"
 
+#include "audioengine/base/AtomicComponentRef.h"
 #include "model/sequencer/RootContext.h"
 
 namespace Morvellan::Lego {
 
 namespace {
 
-Core::ComponentRef<IComponents>& componentsReference()
+// Read from any thread: the pointer is published with release and loaded with acquire.
+Core::AtomicComponentRef<IComponents>& componentsReference()
 {
-	static Core::ComponentRef<IComponents> reference;
+	static Core::AtomicComponentRef<IComponents> reference;
 	return reference;
 }
 

@@ -63,6 +63,7 @@ private:
 
 } // namespace Components
 
+// Any thread: a lock-free load.
 IComponents* getComponents();
 bool hasComponents();
 // Follows "Lego::IComponents" in the registry (null unbinds).
