@@ -1,5 +1,6 @@
 #include "audioengine/base/EngineContext.h"
 #include "audioengine/base/EnvironmentContext.h"
+#include "audioengine/base/HostQuery.h"
 
 #include "foundation/core/ComponentRegistry.h"
 
@@ -151,6 +152,27 @@ TEST_F(EngineContextTest, TerminatingTheEngineRootEmptiesItsRegistry)
 	EXPECT_TRUE(root->registry().isEmpty() || root->find(IEngine::kComponentName).pointer == nullptr);
 	EXPECT_EQ(root->find(IEnvironment::kComponentName).pointer, nullptr);
 	EXPECT_EQ(getEngine(), nullptr);
+}
+
+} // namespace
+} // namespace Morvellan::AudioEngine
+
+namespace Morvellan::AudioEngine {
+namespace {
+
+TEST(EngineServices, WithoutATracingComponentTheNoOpTracerServes)
+{
+	TracerProvider provider;
+	uint64_t context = 0;
+	Tracing::ITracer& before = provider.getTracer(context);
+	EXPECT_NE(dynamic_cast<NoOpTracer*>(&before), nullptr);
+	EXPECT_FALSE(provider.initialize(1));
+	EXPECT_FALSE(provider.initialize(3));
+	EXPECT_EQ(&provider.getTracer(context), &before);
+	EXPECT_EQ(before.event("", "prefetchBegin", 1), 0);
+	EXPECT_EQ(findTracerSource(), nullptr);
+	// This system has no 64-bit Arm property: the Intel spin defaults apply.
+	EXPECT_TRUE(lacksArm64Support());
 }
 
 } // namespace
