@@ -96,7 +96,34 @@ void MeasurementStore::take(Structures::Realtime::ValueArrayList<Measurement>& o
 	buffer.consumed = true;
 }
 
+namespace {
+
+template <class T>
+bool sameItems(const Structures::Realtime::ValueArrayList<T>& a, const Structures::Realtime::ValueArrayList<T>& b)
+{
+	return a.size() == b.size() && std::equal(a.data(), a.data() + a.size(), b.data());
+}
+
+} // namespace
+
+bool MeasurementStore::operator==(const MeasurementStore& other) const
+{
+	return readIndex == other.readIndex && writeIndex == other.writeIndex && writeCount == other.writeCount &&
+	       sameItems(beginStamps, other.beginStamps) && lastEnd == other.lastEnd &&
+	       beginsWritten.load() == other.beginsWritten.load() && beginsTaken.load() == other.beginsTaken.load() &&
+	       capacity == other.capacity && buffers[0].consumed == other.buffers[0].consumed &&
+	       buffers[1].consumed == other.buffers[1].consumed && sameItems(buffers[0].items, other.buffers[0].items) &&
+	       sameItems(buffers[1].items, other.buffers[1].items);
+}
+
 Meter::Meter() = default;
+
+bool Meter::operator==(const Meter& other) const
+{
+	return getResult() == other.getResult() && periodNs == other.periodNs && inversePeriod == other.inversePeriod &&
+	       getAnomalyCount() == other.getAnomalyCount() && sameItems(history, other.history) &&
+	       historyWrite == other.historyWrite && store == other.store;
+}
 
 void Meter::setup(const MeterSetup& setup)
 {

@@ -54,6 +54,8 @@ public:
 	// The read buffer's measurements into out (resized to the capacity); the buffer is marked consumed.
 	void take(Structures::Realtime::ValueArrayList<Measurement>& out);
 	int32_t getCapacity() const { return capacity; }
+	// Field by field; for tests and the metering manager's comparison (not while writers run).
+	bool operator==(const MeasurementStore& other) const;
 
 private:
 	struct Buffer
@@ -94,6 +96,8 @@ public:
 	int32_t getHistoryCapacity() const { return int32_t(history.size()); }
 	double getPeriodNs() const { return periodNs; }
 	int32_t getAnomalyCount() const { return anomalyCount.load(std::memory_order_relaxed); }
+	// Results, periods, anomaly counts, histories and stores.
+	bool operator==(const Meter& other) const;
 
 private:
 	void addToHistory(const Measurement& measurement);

@@ -24,6 +24,14 @@ MeteringManager::~MeteringManager()
 	stopMetering();
 }
 
+bool MeteringManager::operator==(const MeteringManager& other) const
+{
+	return realtimeAggregationMs == other.realtimeAggregationMs &&
+	       prefetchAggregationMs == other.prefetchAggregationMs && updateIntervalMs == other.updateIntervalMs &&
+	       initialDelayMs == other.initialDelayMs && intervalMs == other.intervalMs &&
+	       prefetchMeter == other.prefetchMeter && realtimeMeter == other.realtimeMeter;
+}
+
 void MeteringManager::configure(MeteringSettings settings)
 {
 	realtimeAggregationMs = settings.realtimeAggregationMs;

@@ -63,6 +63,9 @@ public:
 	std::pair<MeteringFormat, int32_t> getFormat() const override { return {format, prefetchBlockSize}; }
 	int64_t getWindowDuration() const override { return windowMs; }
 
+	// The four durations, the interval and both meters.
+	bool operator==(const MeteringManager& other) const;
+
 	// One run of the publishing thread; public for the thread's body and for tests.
 	void tick();
 	PerformanceMonitor& getMonitor() { return monitor; }

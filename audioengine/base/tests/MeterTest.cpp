@@ -104,6 +104,14 @@ TEST(Meter, OverloadAtTheFullPeriodAndAnomalies)
 		meter.end(kMs * (i + 1) + 1000, 0.0);
 	}
 	EXPECT_EQ(meter.getAnomalyCount(), 1);
+
+	Meter same;
+	same.setup({1000, 4, 20, 40, 4});
+	Meter fresh;
+	fresh.setup({1000, 4, 20, 40, 4});
+	EXPECT_TRUE(same == fresh);
+	same.begin(kMs);
+	EXPECT_FALSE(same == fresh);
 }
 
 } // namespace

@@ -47,6 +47,10 @@ MeteringSettings quietSettings()
 TEST(MeteringManager, PrepareRefusesAnEmptyFormat)
 {
 	MeteringManager manager;
+	MeteringManager other;
+	EXPECT_TRUE(manager == other);
+	other.configure(quietSettings());
+	EXPECT_FALSE(manager == other);
 	EXPECT_FALSE(manager.prepare({0, 256}, 1024));
 	EXPECT_FALSE(manager.prepare({48000, 0}, 1024));
 	EXPECT_FALSE(manager.prepare({48000, 256}, 0));
