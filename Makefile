@@ -31,3 +31,5 @@ bench: deps
 	./build-bench/foundation/base/foundation_base_bench
 	cmake --build build-bench -j $(JOBS) --target foundation_bench
 	./build-bench/foundation/bench/foundation_bench $(FOUNDATION_BENCH_ARGS)
+	cmake --build build-bench -j $(JOBS) --target audioengine_base_bench && ./build-bench/audioengine/base/bench/audioengine_base_bench
+	cmake --build build-bench -j $(JOBS) --target audioengine_meters_bench && ./build-bench/audioengine/meters/audioengine_meters_bench
