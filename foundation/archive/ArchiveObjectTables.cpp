@@ -46,35 +46,42 @@ uint64 ArchiveWrittenObjects::enter(CmObject* identity)
 
 ArchiveReadObjects::~ArchiveReadObjects()
 {
-	for (auto& [id, instance] : instances)
-		instance->release();
-	for (FXmlReference* reference : pending)
-		reference->release();
+	for (auto& [id, entry] : instances)
+		entry.instance->release();
+	for (const Pending& entry : pending)
+		entry.reference->release();
 }
 
 void ArchiveReadObjects::addInstance(FXmlInstance* instance)
 {
-	if (instances.emplace(instance->getId(), instance).second)
+	++instancesRead;
+	if (instances.emplace(instance->getId(), Entry{instance, instancesRead}).second)
 		instance->addRef();
 }
 
 FXmlInstance* ArchiveReadObjects::findInstance(uint64 id) const
 {
 	auto found = instances.find(id);
-	return found == instances.end() ? nullptr : found->second;
+	return found == instances.end() ? nullptr : found->second.instance;
 }
 
 void ArchiveReadObjects::addPendingReference(FXmlReference* reference)
 {
 	reference->addRef();
-	pending.push_back(reference);
+	pending.push_back(Pending{reference, openRecords > 0, instancesRead});
 }
 
 void ArchiveReadObjects::resolveReferences()
 {
-	for (FXmlReference* reference : pending)
-		if (FXmlInstance* instance = findInstance(reference->getId()))
-			reference->setTarget(instance);
+	for (const Pending& entry : pending)
+	{
+		auto found = instances.find(entry.reference->getId());
+		if (found == instances.end())
+			continue;
+		if (entry.nested && found->second.order > entry.instancesBefore)
+			continue;
+		entry.reference->setTarget(found->second.instance);
+	}
 }
 
 } // namespace Morvellan

@@ -48,16 +48,35 @@ public:
 	// Instances and references are held for the read only.
 	~ArchiveReadObjects();
 
-	// The first instance of an id is the one references find.
+	// Around the reading of an instance's stored attributes.
+	void enterRecord() { ++openRecords; }
+	void leaveRecord() { --openRecords; }
+	// The first instance of an id is the one references find; it is added once its record is read.
 	void addInstance(FXmlInstance* instance);
 	FXmlInstance* findInstance(uint64 id) const;
 	void addPendingReference(FXmlReference* reference);
-	// Gives every pending reference the instance of its id, when one was read.
+	// Gives every pending reference the instance of its id, when one was read. A reference inside
+	// an instance's record finds only instances whose records ended before it: one to a record
+	// still being read (its own or an enclosing one) or to a later one could close a circle of
+	// references that would never be freed, and stays unresolved.
 	void resolveReferences();
 
 private:
-	std::unordered_map<uint64, FXmlInstance*> instances;
-	std::vector<FXmlReference*> pending;
+	struct Pending
+	{
+		FXmlReference* reference;
+		bool nested;
+		uint64 instancesBefore;
+	};
+	struct Entry
+	{
+		FXmlInstance* instance;
+		uint64 order;
+	};
+	std::unordered_map<uint64, Entry> instances;
+	std::vector<Pending> pending;
+	uint64 instancesRead = 0;
+	int32 openRecords = 0;
 };
 
 } // namespace Morvellan

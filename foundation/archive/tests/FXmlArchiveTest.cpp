@@ -522,3 +522,29 @@ TEST(FXmlArchiveTest, AListHoldingItselfFailsInsteadOfRecursingWithoutEnd)
 	set->setObject("self", set.get(), FAttributes::kNotOwned);
 	write(*set, false);
 }
+
+TEST(FXmlArchiveTest, ARecordReferringToItselfOrToALaterRecordIsLeftUnresolved)
+{
+	auto count = [](CmObject* object) {
+		object->addRef();
+		return static_cast<int32>(object->release());
+	};
+	// Record 5 holds a reference to 5; record 1 holds one to 2, which comes later and refers to 1.
+	const std::string document = "<Defaults>"
+	                             "<obj name=\"self\" class=\"\" ID=\"5\"><obj name=\"me\" ID=\"5\"/></obj>"
+	                             "<obj name=\"one\" class=\"\" ID=\"1\"><obj name=\"next\" ID=\"2\"/></obj>"
+	                             "<obj name=\"two\" class=\"NoSuchClass\" ID=\"2\"><obj name=\"back\" ID=\"1\"/></obj>"
+	                             "</Defaults>";
+	Ref<FAttributes> back(new FAttributes);
+	ASSERT_TRUE(read(document, *back));
+	for (const char* name : {"self", "one", "two"})
+	{
+		SCOPED_TRACE(name);
+		ASSERT_NE(back->findEntry(name), nullptr);
+		auto* record = static_cast<FXmlInstance*>(back->findEntry(name)->getObjectValue());
+		ASSERT_NE(record, nullptr);
+		EXPECT_EQ(count(record), std::string(name) == "one" ? 2 : 1);
+		EXPECT_EQ(back->getObject(name), nullptr);
+		EXPECT_EQ(record->getAttributes(), nullptr);
+	}
+}

@@ -11,6 +11,7 @@
 #include "foundation/stream/FStream.h"
 
 #include <memory>
+#include <vector>
 
 namespace Morvellan {
 
@@ -44,6 +45,11 @@ int64 bytesLeft(FArchive& archive)
 
 // An element read from an archive and then refused (a dictionary's repeated key) has no other
 // holder; an association holds no references of its own, so its key and value go with it.
+bool isKnownOwnership(int16 mode)
+{
+	return mode == CmContainer::kNotOwned || mode == CmContainer::kOwned || mode == CmContainer::kShared;
+}
+
 void discardRead(CmObject* object)
 {
 	if (object->isTypeOf("CmAssociation", true))
@@ -76,12 +82,18 @@ bool CmContainer::writeBinary(FArchive& archive)
 bool CmContainer::readBinary(FArchive& archive)
 {
 	FStreamer& streamer = archive.getStreamer();
-	ownership = kNotOwned;
 	int16 mode = 0;
 	int32 stored = 0;
 	// A record cut short before its count is a failure, not an empty container.
 	if (!streamer.readInt16(mode))
+	{
+		ownership = kNotOwned;
 		return false;
+	}
+	// A mode this program does not know would hold its elements by no rule at all.
+	if (!isKnownOwnership(mode))
+		return false;
+	ownership = kNotOwned;
 	if (!streamer.readInt32(stored))
 	{
 		ownership = mode;
@@ -96,6 +108,7 @@ bool CmContainer::readBinary(FArchive& archive)
 		result = false;
 	}
 	// In mode 0 while adding, the container takes over the reference the archive hands out.
+	std::vector<CmObject*> taken;
 	for (int32 i = 0; i < stored; ++i)
 	{
 		CmObject* object = archive.readObject("CmObject");
@@ -104,8 +117,23 @@ bool CmContainer::readBinary(FArchive& archive)
 			result = false;
 			break;
 		}
-		if (!add(object))
+		if (add(object))
+			taken.push_back(object);
+		else
 			discardRead(object);
+	}
+	// A container of mode 0 never releases its elements: when its read fails, nobody would take
+	// over the ones it already read.
+	if (!result && mode == kNotOwned)
+	{
+		for (CmObject* object : taken)
+		{
+			// By address: an equal element held before the read stays.
+			std::unique_ptr<CmIterator> it(newIterator());
+			it->seek(object);
+			if (!it->done() && removeCurrent(it.get()))
+				discardRead(object);
+		}
 	}
 	ownership = mode;
 	return result;
@@ -145,7 +173,7 @@ bool CmContainer::writeOwnership(FArchive& archive) const
 bool CmContainer::readOwnership(FArchive& archive)
 {
 	int16 mode = 0;
-	if (!archive.getStreamer().readInt16(mode))
+	if (!archive.getStreamer().readInt16(mode) || !isKnownOwnership(mode))
 		return false;
 	ownership = mode;
 	return true;

@@ -47,14 +47,21 @@ String::String(const char16* text, int32 length, bool isTerminated)
 String::String(const char8* text, int32 codePage, int32 length, bool isTerminated)
 {
 	wide = 1;
-	if (!text || !*text)
+	if (!text || length == 0 || !*text)
 		return;
 	wide = 0;
+	// Converted directly when the text ends exactly at the length. Only a terminated text can tell:
+	// its terminator is looked for no further than there. Counted text is never read past its length.
 	bool measured = length < 0 && isTerminated;
-	if (measured || std::strlen(text) == static_cast<std::size_t>(length))
+	std::size_t count = 0;
+	if (measured)
+		count = std::strlen(text);
+	else if (isTerminated)
+		count = strnlen(text, static_cast<std::size_t>(length) + 1);
+	if (measured || (isTerminated && count == static_cast<std::size_t>(length)))
 	{
 		std::u16string units;
-		if (TextCodec::decode(text, std::strlen(text), TextEncoding::fromCodePage(codePage), units))
+		if (TextCodec::decode(text, count, TextEncoding::fromCodePage(codePage), units))
 			adoptWide(units.data(), units.size());
 		return;
 	}
@@ -279,9 +286,11 @@ String& String::assignWide(const char16* text, int32 n, bool isTerminated)
 	uint32 count = 0;
 	if (isTerminated)
 	{
-		count = static_cast<uint32>(strlen16(text));
-		if (n >= 0 && static_cast<uint32>(n) < count)
-			count = static_cast<uint32>(n);
+		if (text && n >= 0)
+			while (count < static_cast<uint32>(n) && text[count])
+				++count;
+		else
+			count = static_cast<uint32>(strlen16(text));
 	}
 	else
 	{
@@ -310,9 +319,8 @@ String& String::assign8(const char8* text, int32 n, bool isTerminated)
 	uint32 count = 0;
 	if (isTerminated)
 	{
-		count = text ? static_cast<uint32>(std::min<std::size_t>(std::strlen(text), kMaxLength)) : 0;
-		if (n >= 0 && static_cast<uint32>(n) < count)
-			count = static_cast<uint32>(n);
+		std::size_t limit = n >= 0 ? std::min<std::size_t>(static_cast<std::size_t>(n), kMaxLength) : kMaxLength;
+		count = text ? static_cast<uint32>(strnlen(text, limit)) : 0;
 	}
 	else
 	{
