@@ -8,6 +8,8 @@ packages=(
   libexpat1-dev zlib1g-dev rapidjson-dev libboost-dev libicu-dev uuid-dev libmount-dev
   # benchmark-only reference (make bench), never needed by the build or the tests
   libfftw3-dev
+  # fuzzing and thread checking (make fuzz, make test-tsan): clang, its sanitizer runtimes, symbolizer
+  clang-14 libclang-rt-14-dev llvm-14
   # test-only outside references
   libmpfr-dev python3 python3-numpy python3-scipy
 )

@@ -1,0 +1,25 @@
+// The container file (RIFF or RIF2 with named roots) read from any bytes: every root is loaded.
+#include "foundation/path/FContainerFile.h"
+#include "foundation/path/fuzz/KnownClasses.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+using namespace Morvellan;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+	if (!Fuzz::kKnownClasses[0])
+		return 0;
+	std::vector<uint8> bytes(data, data + size);
+	FMemoryStream stream(bytes.data(), static_cast<int64>(bytes.size()));
+	stream.setByteOrder(kBigEndian);
+	FContainerFile file(&stream);
+	if (!file.open())
+		return 0;
+	for (int32 i = 0; i < file.getRootCount() && i < 16; ++i)
+		if (const String* name = file.getRootName(i))
+			file.getObject(*name);
+	return 0;
+}
