@@ -16,12 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	const bool wide = data[0] & 1;
 	std::vector<uint8> bytes(data + 1, data + size);
 	FMemoryStream stream(bytes.data(), static_cast<int64>(bytes.size()));
+	std::set<CmObject*> emptied;
 	FNewArchive archive(&stream, FArchive::kModeRead, nullptr, wide);
 	for (int i = 0; i < 16; ++i)
 	{
 		CmObject* object = archive.readObject(nullptr);
 		if (object)
-			object->release();
+			Fuzz::releaseRead(object, emptied);
 		else if (archive.checkError() == kErrorFatal || stream.tell() >= stream.getSize())
 			break;
 	}
