@@ -19,6 +19,19 @@ test-asan: deps
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir build-asan -j $(JOBS) --output-on-failure --timeout 900
 
+# The threaded tests (threads, dispatcher, messaging, update handling) under ThreadSanitizer: the
+# three threaded areas whole, and the base library's thread, lock and update suites.
+TSAN_AREAS := foundation_thread_tests foundation_dispatcher_tests foundation_messaging_tests
+TSAN_BASE_SUITES := ^(FThread|FLock|FLockObject|FRwLock|FConditionSignal|Semaphore|OneTimeProcedure|Singleton|ThreadLocalSlot|Atomics|UpdateHandler|UpdateHandlerSingleton|Timer)Test\.
+TSAN_ENV := TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
+test-tsan: deps
+	cmake -S . -B build-tsan $(CMAKE_FLAGS) -DORV_TSAN=ON >/dev/null
+	cmake --build build-tsan -j $(JOBS) --target $(TSAN_AREAS) foundation_base_tests
+	$(TSAN_ENV) ctest --test-dir build-tsan -j $(JOBS) --output-on-failure --timeout 900 \
+	  -L '^($(subst $(eval) ,|,$(TSAN_AREAS)))$$'
+	$(TSAN_ENV) ctest --test-dir build-tsan -j $(JOBS) --output-on-failure --timeout 900 \
+	  -L '^foundation_base_tests$$' -R '$(TSAN_BASE_SUITES)'
+
 # The libFuzzer targets in a clang build of their own, each run FUZZ_SECONDS (all at once unless
 # FUZZ_JOBS says how many); a crash, leak or timeout fails.
 FUZZ_SECONDS ?= 60

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 using namespace Morvellan;
@@ -36,7 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 			continue;
 		again.rewind();
 		String back;
-		if (!readStringData(back, again) || back.length() != text.length())
+		if (!readStringData(back, again))
+			std::abort();
+		// An 8-bit text that starts with the bytes of the UTF-8 mark reads back as UTF-8 text after
+		// the mark: the stored form cannot tell the two apart.
+		const bool markFirst = !text.isWide() && text.length() >= 3 && std::memcmp(text.narrowText(), "\xEF\xBB\xBF", 3) == 0;
+		if (!markFirst && back.length() != text.length())
 			std::abort();
 	}
 	return 0;

@@ -18,14 +18,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	FContainerFile file(&stream);
 	if (!file.open())
 		return 0;
-	// The file keeps each root it loads; the caller's part is the elements of mode-0 containers.
+	// The caller holds the one reference of each root the file loads (a name asked for again gives
+	// the same object), and the elements of mode-0 containers.
 	std::set<CmObject*> emptied;
+	std::set<CmObject*> roots;
 	for (int32 i = 0; i < file.getRootCount() && i < 16; ++i)
 		if (const String* name = file.getRootName(i))
 			if (CmObject* root = file.getObject(*name))
-			{
-				root->addRef();
-				Fuzz::releaseRead(root, emptied);
-			}
+				roots.insert(root);
+	for (CmObject* root : roots)
+		Fuzz::releaseRead(root, emptied);
 	return 0;
 }
