@@ -153,7 +153,12 @@ bool CmContainer::storeAttributes(FAttributes& attributes)
 bool CmContainer::restoreAttributes(FAttributes& attributes)
 {
 	int64 stored = 0;
-	const int16 mode = AttributeForms::getInt(attributes, "ownership", stored) ? static_cast<int16>(stored) : 0;
+	if (!AttributeForms::getInt(attributes, "ownership", stored))
+		stored = kNotOwned;
+	// As in the binary form: a mode this program does not know would hold the elements by no rule.
+	if (stored != kNotOwned && stored != kOwned && stored != kShared)
+		return false;
+	const int16 mode = static_cast<int16>(stored);
 	// In mode 0 while adding, the container takes over the reference each object is handed out with.
 	ownership = kNotOwned;
 	while (CmObject* object = AttributeForms::getNextObject(attributes, "obj"))
