@@ -1,6 +1,8 @@
 // Seeds for the attribute-archive fuzz targets, made by the project's own writers.
 #include "foundation/archive/fuzz/AttributeFuzzSupport.h"
+#include "foundation/path/FNewArchive.h"
 #include "foundation/path/fuzz/SeedFiles.h"
+#include "foundation/services/FMessage.h"
 
 #include <cstdio>
 
@@ -85,5 +87,24 @@ int main(int argc, char** argv)
 		text->release();
 	}
 	set->release();
+
+	// Messages as the messenger's binary form stores them.
+	for (bool wide : {false, true})
+	{
+		auto* message = new FMessage("seed.message");
+		message->setInt("count", 3);
+		message->setFloat("gain", 0.5);
+		message->setString8("name", "Take 1");
+		message->setString16("title", u"T\u00e4ke");
+		message->setObject("object", new CmString("attached", -1), 1);
+		FMemoryStream stream;
+		{
+			FNewArchive archive(&stream, FArchive::kModeWrite, nullptr, wide);
+			archive.writeObject(message);
+			archive.writeObject(message);
+		}
+		writeSeed(root, "fuzz_message_archive", wide ? "wide" : "narrow", contentsOf(stream, {uint8(wide)}));
+		message->release();
+	}
 	return 0;
 }
