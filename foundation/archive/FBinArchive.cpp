@@ -312,7 +312,7 @@ FXmlInstance* FBinArchive::readObjectRecord(ArchiveReadObjects& read)
 	if (!readStringData(className, in) || !in.readUInt64(id))
 		return nullptr;
 	auto* attributes = new FAttributes;
-	read.enterRecord();
+	read.enterRecord(id);
 	const bool attributesRead = readAttributes(*attributes, read);
 	read.leaveRecord();
 	if (!attributesRead)

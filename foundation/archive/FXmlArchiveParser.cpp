@@ -415,7 +415,7 @@ bool FXmlArchiveParser::readObject(const FXmlAttributeList& attributes, bool isE
 	}
 
 	auto* stored = new FAttributes;
-	read.enterRecord();
+	read.enterRecord(id);
 	const bool contentRead = parseContent(kObjectContext, stored, isEmpty);
 	read.leaveRecord();
 	if (!contentRead)

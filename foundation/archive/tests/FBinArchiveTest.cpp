@@ -281,7 +281,7 @@ TEST(FBinArchiveTest, EmptyTextsAndUnresolvedReferencesReadBackAsWritten)
 	write(*refusing, false);
 }
 
-TEST(FBinArchiveTest, ARecordReferringToItselfOrToALaterRecordIsLeftUnresolved)
+TEST(FBinArchiveTest, AReferenceClosingACircleOfRecordsIsLeftUnresolved)
 {
 	auto count = [](CmObject* object) {
 		object->addRef();
@@ -296,8 +296,9 @@ TEST(FBinArchiveTest, ARecordReferringToItselfOrToALaterRecordIsLeftUnresolved)
 		append(to, text8(inner));
 		append(to, {2, 0, 21, 0, innerId, 0, 0, 0, 0, 0, 0, 0});
 	};
-	// Record 5 holds a reference to 5; record 1 holds one to 2, which comes later and refers to 1.
-	// Each would close a circle of references that nothing frees.
+	// Record 5 holds a reference to 5; record 1 holds one to 2, which comes later and refers back
+	// to 1. Each would close a circle of references that nothing frees: 2's reference back to 1
+	// resolves, 1's reference ahead to 2 stays unresolved.
 	Bytes bytes = {3, 0, 0, 0};
 	instance(bytes, "self", "", 5, "me", 5);
 	instance(bytes, "one", "", 1, "next", 2);
