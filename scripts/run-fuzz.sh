@@ -3,6 +3,7 @@
 # (default: all at once). Seeds come from the seed writers; what a run finds that is new stays in
 # <build>/fuzz-corpus/<target> for the next run, and a failing input is kept in
 # <build>/fuzz-artifacts/<target>/. Fails when any target finds a crash, leak or timeout.
+# FUZZ_TARGETS (an extended regular expression) runs only the targets whose names match.
 set -euo pipefail
 build=${1:-build-fuzz}
 seconds=${FUZZ_SECONDS:-60}
@@ -18,7 +19,7 @@ done <"$list"
 
 targets=()
 while read -r kind a b; do
-  [ "$kind" = fuzz ] && targets+=("$a=$b")
+  [ "$kind" = fuzz ] && [[ "$a" =~ ${FUZZ_TARGETS:-.} ]] && targets+=("$a=$b")
 done <"$list"
 jobs=${FUZZ_JOBS:-${#targets[@]}}
 

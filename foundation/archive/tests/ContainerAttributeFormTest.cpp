@@ -137,7 +137,7 @@ TEST(ContainerAttributeFormTest, AnUnknownOwnershipModeIsRefusedAndNoObjectIsTak
 		SCOPED_TRACE(mode);
 		Ref<FAttributes> set(new FAttributes);
 		set->setInt("ownership", mode);
-		set->addObject("obj", new TestPoint(1), false);
+		set->addObject("obj", new TestPoint(1), true);
 		CmObject* element = set->getNextObject("obj");
 		ASSERT_NE(element, nullptr);
 		const uint32 before = referencesOf(element);
