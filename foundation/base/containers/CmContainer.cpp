@@ -43,13 +43,13 @@ int64 bytesLeft(FArchive& archive)
 	return size - position;
 }
 
-// An element read from an archive and then refused (a dictionary's repeated key) has no other
-// holder; an association holds no references of its own, so its key and value go with it.
 bool isKnownOwnership(int16 mode)
 {
 	return mode == CmContainer::kNotOwned || mode == CmContainer::kOwned || mode == CmContainer::kShared;
 }
 
+// An element read from an archive and then refused (a dictionary's repeated key) has no other
+// holder; an association holds no references of its own, so its key and value go with it.
 void discardRead(CmObject* object)
 {
 	if (object->isTypeOf("CmAssociation", true))
