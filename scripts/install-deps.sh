@@ -9,6 +9,9 @@ packages=(
   libopenblas-serial-dev liblapacke-dev
   # benchmark-only reference (make bench), never needed by the build or the tests
   libfftw3-dev libtbb-dev libxml2-dev
+  libfftw3-dev
+  # fuzzing and thread checking (make fuzz, make test-tsan): clang, its sanitizer runtimes, symbolizer
+  clang-14 libclang-rt-14-dev llvm-14
   # test-only outside references
   libmpfr-dev python3 python3-numpy python3-scipy
 )

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <typeinfo>
+#include <limits>
 
 namespace Morvellan {
 
@@ -123,7 +124,10 @@ bool FNewArchive::readSize(int64& size)
 		size = narrow;
 	}
 	// No object's data can reach beyond the stream; a larger size is damage, not data.
-	return streamEnd < 0 || size <= streamEnd - position();
+	const int64 here = position();
+	if (here < 0 || size > std::numeric_limits<int64>::max() - here)
+		return false;
+	return streamEnd < 0 || size <= streamEnd - here;
 }
 
 bool FNewArchive::writeClassName(const MetaClass* record)
@@ -286,7 +290,8 @@ bool FNewArchive::readClassRecordAt(int64 offset, LoadedClass*& entry)
 	entry = nullptr;
 	int64 here = position();
 	// Class records always precede their references.
-	if (offset < 0 || start + offset >= here || streamer->seek(start + offset, 0) != start + offset)
+	// Compared before adding: an offset near the top of the range would overflow the sum.
+	if (offset < 0 || here < start || offset >= here - start || streamer->seek(start + offset, 0) != start + offset)
 		return false;
 	int64 word = 0;
 	std::string name;
@@ -432,18 +437,20 @@ CmObject* FNewArchive::readObjectImpl(const char8* expectedClass, int32)
 		int64 sizeOffset = reference.dataStart - wordSize() - start;
 		// Objects are read in the order of the stream, so the table almost always grows at its end.
 		if (loadedObjects.empty() || loadedObjects.back().offset < sizeOffset)
-			loadedObjects.push_back(LoadedObject{sizeOffset, object, 1});
+			loadedObjects.push_back(LoadedObject{sizeOffset, object, 1, true});
 		else
 		{
 			auto at = std::lower_bound(loadedObjects.begin(), loadedObjects.end(), sizeOffset,
 			                           [](const LoadedObject& entry, int64 key) { return entry.offset < key; });
-			loadedObjects.insert(at, LoadedObject{sizeOffset, object, 1});
+			loadedObjects.insert(at, LoadedObject{sizeOffset, object, 1, true});
 		}
 
 		int32 savedVersion = currentVersion;
 		currentVersion = reference.version;
 		bool ok = object->readBinary(*this);
 		currentVersion = savedVersion;
+		if (LoadedObject* entry = findObject(sizeOffset))
+			entry->beingRead = false;
 		if (ok)
 		{
 			object->addRef();
@@ -464,7 +471,8 @@ CmObject* FNewArchive::readObjectImpl(const char8* expectedClass, int32)
 		return nullptr;
 	if (reference.word > 0)
 	{
-		if (LoadedObject* entry = findObject(reference.word))
+		LoadedObject* entry = findObject(reference.word);
+		if (entry && !entry->beingRead)
 		{
 			CmObject* object = entry->object;
 			if (!expectedClass || object->isTypeOf(expectedClass, true))

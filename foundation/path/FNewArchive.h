@@ -47,6 +47,8 @@ private:
 		int64 offset;
 		CmObject* object;
 		int16 referenceCount;
+		// Set while the object's own data is read: a reference to it then would hold it forever.
+		bool beingRead = false;
 	};
 	struct LoadedClass
 	{

@@ -39,7 +39,7 @@ private:
     void pass();
 
     int32_t spinBudgetUnits;
-    SpinBudget budgetParameters;
+    [[maybe_unused]] SpinBudget budgetParameters;
     std::atomic<int32_t> leaderFlag{0};
 };
 

@@ -4,6 +4,7 @@
 
 #include "foundation/base/io/FStreamer.h"
 #include "foundation/base/io/FArchive.h"
+#include "foundation/base/io/StreamBytesLeft.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -26,6 +27,12 @@ CmObject** newBlock(int32 capacity)
 		throw std::bad_alloc();
 	return block;
 }
+// Limits on a growth step read from a file: any step up to the small one is taken as it is, a
+// larger one only when the remaining bytes could hold that many element records, and none beyond
+// the largest (a million slots).
+constexpr int32 kSmallGrowthStep = 1024;
+constexpr int32 kMaxStoredGrowthStep = 1 << 20;
+constexpr int64 kSmallestElementRecord = 4;
 
 } // namespace
 
@@ -95,6 +102,16 @@ bool CmArray::readBinary(FArchive& archive)
 	int32 step = 0;
 	if (!archive.getStreamer().readInt32(step))
 		return false;
+	// The first element read allocates a whole step: a step no real array uses, or one far beyond
+	// what the remaining bytes could fill, is damage.
+	if (step > kMaxStoredGrowthStep)
+		return false;
+	if (step > kSmallGrowthStep)
+	{
+		const int64 left = streamBytesLeft(archive.getStreamer());
+		if (left >= 0 && step > left / kSmallestElementRecord)
+			return false;
+	}
 	// The stored form cannot tell doubling from a step of 10; doubling is what comes back.
 	growthStep = step == 10 ? -1 : step;
 	if (growthStep != 0)

@@ -44,14 +44,21 @@ String::String(const char16* text, int32 length, bool isTerminated)
 String::String(const char8* text, int32 codePage, int32 length, bool isTerminated)
 {
 	wide = 1;
-	if (!text || !*text)
+	if (!text || length == 0 || !*text)
 		return;
 	wide = 0;
+	// Converted directly when the text ends exactly at the length. Only a terminated text can tell:
+	// its terminator is looked for no further than there. Counted text is never read past its length.
 	bool measured = length < 0 && isTerminated;
-	if (measured || std::strlen(text) == static_cast<std::size_t>(length))
+	std::size_t count = 0;
+	if (measured)
+		count = std::strlen(text);
+	else if (isTerminated)
+		count = strnlen(text, static_cast<std::size_t>(length) + 1);
+	if (measured || (isTerminated && count == static_cast<std::size_t>(length)))
 	{
 		std::u16string units;
-		if (TextCodec::decode(text, std::strlen(text), TextEncoding::fromCodePage(codePage), units))
+		if (TextCodec::decode(text, count, TextEncoding::fromCodePage(codePage), units))
 			adoptWide(units.data(), units.size());
 		return;
 	}
@@ -308,7 +315,7 @@ String& String::assignWide(const char16* text, int32 n, bool isTerminated)
 		return *this;
 	uint32 count = 0;
 	if (isTerminated)
-		count = n >= 0 ? unitsBeforeZero(text, static_cast<uint32>(n)) : static_cast<uint32>(strlen16(text));
+		count = !text ? 0 : n >= 0 ? unitsBeforeZero(text, static_cast<uint32>(n)) : static_cast<uint32>(strlen16(text));
 	else
 	{
 		if (n < 0)
