@@ -26,7 +26,18 @@ int32 ConstString::strlen16(const char16* text)
 	if (!text)
 		return 0;
 	const char16* p = text;
-#if defined(__SSE2__) && !defined(__SANITIZE_ADDRESS__)
+// The wide scan reads whole aligned blocks past the terminator, which the address checker reports.
+#if defined(__SANITIZE_ADDRESS__)
+#define ORV_WIDE_SCAN 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORV_WIDE_SCAN 0
+#endif
+#endif
+#if !defined(ORV_WIDE_SCAN) && defined(__SSE2__)
+#define ORV_WIDE_SCAN 1
+#endif
+#if defined(ORV_WIDE_SCAN) && ORV_WIDE_SCAN
 	// Eight units at a time once aligned: an aligned 16-byte load never crosses into the next page,
 	// so reading past the terminator within it is harmless.
 	if ((reinterpret_cast<std::uintptr_t>(p) & 1) == 0)
