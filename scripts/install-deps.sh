@@ -9,8 +9,10 @@ packages=(
   libopenblas-serial-dev liblapacke-dev
   # benchmark-only reference (make bench), never needed by the build or the tests
   libfftw3-dev
+  libebur128-dev # benchmark-only reference of the loudness meters (make bench)
   # test-only outside references
   libmpfr-dev python3 python3-numpy python3-scipy
+  ffmpeg # test-only: its ebur128 filter cross-checks the loudness meters (tests skip without it)
 )
 
 missing=()
