@@ -4,6 +4,7 @@
 #include "signal/dsp/DialogueFeatures.h"
 #include "signal/dsp/DolbyDI.h"
 #include "signal/dsp/Resample.h"
+#include "signal/dsp/tests/TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 using namespace Morvellan::DSP;
 namespace DI = Morvellan::DSP::DolbyDI;
 using Detector = DI::DolbyDI;
+using TestSignals::speechLike;
 
 namespace {
 
@@ -32,69 +34,6 @@ void prepareFor(Detector& d, double rate, unsigned block)
 	d.setSampleRate(rate);
 	d.setBlockSize(block);
 	ASSERT_FALSE(d.initialize());
-}
-
-// Speech-like: voiced syllables (a gliding pulse train through two vowel formants), noisy
-// fricatives and pauses of random lengths, so no steady rhythm.
-std::vector<float> speechLike(double rate, double seconds, uint32_t seed)
-{
-	std::mt19937 rng(seed);
-	std::normal_distribution<double> noise(0.0, 1.0);
-	std::uniform_real_distribution<double> u(0.0, 1.0);
-	const size_t n = size_t(seconds * rate);
-	std::vector<float> out(n, 0.0f);
-	const double vowels[4][2] = {{700, 1200}, {300, 2300}, {500, 900}, {400, 1900}};
-	double y1[2] = {0, 0}, y2[2] = {0, 0};
-	double phase = 0.0, hp = 0.0;
-	size_t at = 0;
-	while (at < n)
-	{
-		const double kind = u(rng);
-		if (kind < 0.55)
-		{
-			const size_t len = size_t((0.08 + 0.22 * u(rng)) * rate);
-			const double* f = vowels[rng() % 4];
-			const double f0a = 90.0 + 80.0 * u(rng), f0b = 90.0 + 80.0 * u(rng);
-			for (size_t i = 0; i < len && at < n; ++i, ++at)
-			{
-				const double t = double(i) / double(len);
-				phase += (f0a + (f0b - f0a) * t) / rate;
-				double v = 0.0;
-				if (phase >= 1.0)
-				{
-					phase -= 1.0;
-					v = std::sin(kPi * t);
-				}
-				double sum = 0.0;
-				for (int k = 0; k < 2; ++k)
-				{
-					const double r = 0.97, w = 2.0 * kPi * f[k] / rate;
-					const double y = v + 2.0 * r * std::cos(w) * y1[k] - r * r * y2[k];
-					y2[k] = y1[k];
-					y1[k] = y;
-					sum += y;
-				}
-				out[at] = float(0.03 * sum);
-			}
-		}
-		else if (kind < 0.75)
-		{
-			const size_t len = size_t((0.04 + 0.12 * u(rng)) * rate);
-			for (size_t i = 0; i < len && at < n; ++i, ++at)
-			{
-				const double w = noise(rng);
-				out[at] = float(0.05 * std::sin(kPi * double(i) / double(len)) * (w - hp));
-				hp = w;
-			}
-		}
-		else
-		{
-			const size_t len = size_t((0.03 + 0.25 * u(rng)) * rate);
-			for (size_t i = 0; i < len && at < n; ++i, ++at)
-				out[at] = float(1e-4 * noise(rng));
-		}
-	}
-	return out;
 }
 
 // Runs a whole signal through a detector in blocks; returns the state after each block.

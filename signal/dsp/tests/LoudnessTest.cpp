@@ -3,6 +3,7 @@
 #include "signal/dsp/Loudness.h"
 #include "signal/dsp/LoudnessCollectors.h"
 #include "signal/dsp/TruePeak.h"
+#include "signal/dsp/tests/TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include <vector>
 
 using namespace Morvellan::DSP;
+using TestSignals::ffmpegLoudness;
 
 namespace {
 
@@ -433,61 +435,6 @@ TYPED_TEST(LoudnessFamilies, ThreadedMatchesUnthreaded)
 	plain.release();
 	threaded.release();
 }
-
-namespace {
-
-// Runs ffmpeg's ebur128 filter over a float WAV; false when ffmpeg is missing or fails.
-bool ffmpegLoudness(const std::vector<float>& interleaved, int ch, int rate, double* integrated, double* range)
-{
-	if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0)
-		return false;
-	char dir[] = "/tmp/loudnessXXXXXX";
-	if (mkdtemp(dir) == nullptr)
-		return false;
-	const std::string wav = std::string(dir) + "/in.wav", log = std::string(dir) + "/out.txt";
-	{
-		std::ofstream f(wav, std::ios::binary);
-		auto u32 = [&f](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
-		auto u16 = [&f](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
-		const uint32_t bytes = uint32_t(interleaved.size() * 4);
-		f.write("RIFF", 4);
-		u32(36 + bytes);
-		f.write("WAVEfmt ", 8);
-		u32(16);
-		u16(3);
-		u16(uint16_t(ch));
-		u32(uint32_t(rate));
-		u32(uint32_t(rate * ch * 4));
-		u16(uint16_t(ch * 4));
-		u16(32);
-		f.write("data", 4);
-		u32(bytes);
-		f.write(reinterpret_cast<const char*>(interleaved.data()), std::streamsize(bytes));
-	}
-	const std::string cmd = "ffmpeg -nostdin -hide_banner -nostats -i " + wav + " -af ebur128 -f null - 2>" + log;
-	const bool ran = std::system(cmd.c_str()) == 0;
-	std::ifstream in(log);
-	std::string line;
-	bool gotI = false, gotLra = false;
-	bool summary = false;
-	while (std::getline(in, line))
-	{
-		if (line.find("Summary:") != std::string::npos)
-			summary = true;
-		if (!summary)
-			continue;
-		const auto i = line.find("I:");
-		if (i != std::string::npos && !gotI)
-			gotI = std::sscanf(line.c_str() + i + 2, "%lf", integrated) == 1;
-		const auto l = line.find("LRA:");
-		if (l != std::string::npos && !gotLra)
-			gotLra = std::sscanf(line.c_str() + l + 4, "%lf", range) == 1;
-	}
-	std::filesystem::remove_all(dir);
-	return ran && gotI && gotLra;
-}
-
-} // namespace
 
 // ffmpeg's ebur128 filter agrees on generated programmes (tones and noise at changing levels).
 TYPED_TEST(LoudnessFamilies, AgreesWithFfmpeg)
