@@ -482,6 +482,11 @@ struct Prototype
 	std::vector<float> taps;
 	unsigned up = 1;
 	unsigned down = 1;
+	// Per phase p (0..L) the taps h[p], h[p + L], ... in reverse order, contiguous, so an output
+	// is one forward dot product with the doubled ring.
+	std::vector<float> poly;
+	std::vector<uint32_t> polyOffset;
+	std::vector<uint32_t> polyCount;
 };
 
 // Linear-phase low-pass: a sinc cut at the -6 dB edge under a Kaiser window (beta 8.6), scaled
@@ -510,6 +515,14 @@ Prototype makePrototype(double rate, unsigned length, double cutoff, unsigned up
 	const double scale = 0.99 * double(up) / sum;
 	for (unsigned n = 0; n < length; ++n)
 		p.taps[n] = float(h[n] * scale);
+	for (unsigned phase = 0; phase <= up; ++phase)
+	{
+		p.polyOffset.push_back(uint32_t(p.poly.size()));
+		const unsigned count = phase < length ? (length - phase + up - 1) / up : 0;
+		p.polyCount.push_back(count);
+		for (unsigned k = count; k-- > 0;)
+			p.poly.push_back(p.taps[phase + k * up]);
+	}
 	return p;
 }
 
@@ -572,7 +585,8 @@ size_t downsampler16kGetSize(int inputRate, int outputRate, unsigned outputLengt
 	if (p == nullptr)
 		return 0;
 	*inputPerBlock = unsigned((uint64_t(outputLength) * p->down + p->up - 1) / p->up);
-	return alignUp(sizeof(Downsampler16k)) + ringLengthFor(unsigned(p->taps.size()), p->up) * sizeof(float);
+	// The ring is stored twice in a row so a window never wraps.
+	return alignUp(sizeof(Downsampler16k)) + 2 * ringLengthFor(unsigned(p->taps.size()), p->up) * sizeof(float);
 }
 
 int downsampler16kInit(Downsampler16k* s, size_t size, unsigned outputLength, int inputRate, int outputRate)
@@ -594,7 +608,10 @@ int downsampler16kInit(Downsampler16k* s, size_t size, unsigned outputLength, in
 	s->carry = 0;
 	s->coefficients = p->taps.data();
 	s->ring = reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(s) + alignUp(sizeof(Downsampler16k)));
-	std::memset(s->ring, 0, s->ringLength * sizeof(float));
+	std::memset(s->ring, 0, 2 * s->ringLength * sizeof(float));
+	s->polyTaps = p->poly.data();
+	s->polyOffset = p->polyOffset.data();
+	s->polyCount = p->polyCount.data();
 	s->held = 0.0f;
 	s->primed = 0;
 	return 0;
@@ -608,35 +625,45 @@ unsigned downsampler16kInputNeeded(const Downsampler16k* s)
 int downsampler16kProcess(Downsampler16k* s, unsigned count, const float* x, float* y)
 {
 	unsigned i = 0;
+	const uint32_t R = s->ringLength;
 	if (!s->primed)
 	{
 		if (count == 0)
 			return 0;
-		s->ring[0] = x[0];
+		s->ring[0] = s->ring[R] = x[0];
 		s->writeIndex = 0;
 		s->primed = 1;
 		i = 1;
 	}
-	const float* h = s->coefficients;
 	const uint32_t L = s->up;
+	auto store = [s, R](float v) {
+		s->writeIndex = (s->writeIndex + 1) & s->ringMask;
+		s->ring[s->writeIndex] = v;
+		s->ring[s->writeIndex + R] = v;
+	};
 	for (unsigned j = 0; j < s->outputLength; ++j)
 	{
-		float acc = 0.0f;
-		uint32_t back = s->writeIndex;
-		for (uint32_t t = s->phase; t < s->filterLength; t += L)
+		// y = sum over k of h[phase + k L] * ring[w - k]: with the reversed phase taps and the
+		// doubled ring this is a forward dot product ending at the newest sample.
+		const uint32_t n = s->polyCount[s->phase];
+		const float* taps = s->polyTaps + s->polyOffset[s->phase];
+		const float* window = s->ring + (s->writeIndex + R + 1 - n);
+		float a0 = 0.0f, a1 = 0.0f, a2 = 0.0f, a3 = 0.0f;
+		uint32_t k = 0;
+		for (; k + 4 <= n; k += 4)
 		{
-			acc += h[t] * s->ring[back & s->ringMask];
-			--back;
+			a0 += taps[k] * window[k];
+			a1 += taps[k + 1] * window[k + 1];
+			a2 += taps[k + 2] * window[k + 2];
+			a3 += taps[k + 3] * window[k + 3];
 		}
-		y[j] = acc;
+		for (; k < n; ++k)
+			a0 += taps[k] * window[k];
+		y[j] = (a0 + a1) + (a2 + a3);
 		s->phase += s->down;
 		if (s->phase <= L)
 			continue;
 		uint32_t r = s->phase - L;
-		auto store = [&](float v) {
-			s->writeIndex = (s->writeIndex + 1) & s->ringMask;
-			s->ring[s->writeIndex] = v;
-		};
 		if (s->carry)
 		{
 			store(s->held);

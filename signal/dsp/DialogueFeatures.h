@@ -120,9 +120,13 @@ struct Downsampler16k
 	uint32_t writeIndex;
 	uint32_t carry;
 	const float* coefficients;
+	// Ring of ringLength samples stored twice in a row.
 	float* ring;
 	float held;
 	int32_t primed;
+	const float* polyTaps;
+	const uint32_t* polyOffset;
+	const uint32_t* polyCount;
 };
 
 // Bytes of the state with its ring; 0 for an unsupported pair (then inputPerBlock is not written).

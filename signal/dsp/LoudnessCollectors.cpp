@@ -377,7 +377,9 @@ void CollectorOverlapT<F>::reset()
 	gatedLoudness.store(Sample(-80.0f));
 	if (channelSum != nullptr)
 		channelSum->reset();
-	zeroSamples(energyHistory, historyCapacity);
+	// With a worker the history belongs to the worker thread; its reset item clears the count.
+	if (worker == nullptr)
+		zeroSamples(energyHistory, historyCapacity);
 	ringPosition = 0;
 }
 
