@@ -466,3 +466,32 @@ TYPED_TEST(LoudnessFamilies, AgreesWithFfmpeg)
 		EXPECT_NEAR(double(m.m.getLoudnessRange()), range, 1.0) << rate;
 	}
 }
+
+namespace {
+template <typename F>
+struct OpenRange : CollectorLoudnessRangeT<F>
+{
+	using CollectorLoudnessRangeT<F>::CollectorLoudnessRangeT;
+	using CollectorLoudnessRangeT<F>::evaluateFrame;
+	void shortenHistory(int32_t n) { this->historyCapacity = n; }
+};
+} // namespace
+
+// Past the exact sorted list the range goes on from the histogram instead of starting over.
+TYPED_TEST(LoudnessFamilies, RangeNeverRestarts)
+{
+	using F = TypeParam;
+	using S = typename F::Sample;
+	OpenRange<F> c(512, 1, 144000, 96000, false, 48000.0, false);
+	c.shortenHistory(1000);
+	c.prepare();
+	c.reset();
+	auto energy = [](double lufs) { return S(std::pow(10.0, (lufs + 0.691) / 10.0)); };
+	for (int i = 0; i < 800; ++i)
+		c.evaluateFrame(energy(-20.0), 0);
+	for (int i = 0; i < 800; ++i)
+		c.evaluateFrame(energy(-30.0), 0);
+	EXPECT_EQ(c.getStoredFrames(), 1600);
+	EXPECT_NEAR(double(c.getLoudnessRange()), 10.0, 0.02);
+	c.release();
+}

@@ -298,3 +298,46 @@ TEST(Normalizer, ExportTwoPassesBothFamilies)
 		GTEST_SKIP() << "ffmpeg is not installed (scripts/install-deps.sh installs it)";
 	EXPECT_NEAR(double(f.rendered.integrated), integrated, 0.1);
 }
+
+// Mode 3: the gain applies inside the recorded dialogue stretches only.
+TYPED_TEST(NormalizerFamilies, DialogueOnlyGain)
+{
+	using F = TypeParam;
+	using S = typename F::Sample;
+	const double rate = 48000.0;
+	const auto speech = speechLike(rate, 8.0, 4);
+	const size_t lead = size_t(4.0 * rate);
+	const size_t n = lead + speech.size() + lead;
+	Planar<S> prog(1, n);
+	for (size_t i = 0; i < n; ++i)
+		prog.data[0][i] = S(0.01 * std::sin(2.0 * kPi * 300.0 * double(i) / rate));
+	for (size_t i = 0; i < speech.size(); ++i)
+		prog.data[0][lead + i] = S(speech[i]);
+	LoudnessNormalizerT<F> norm(settingsFor(Speaker::M, true));
+	norm.setMode(1);
+	auto pass = prog;
+	for (size_t at = 0; at < n; at += 512)
+		norm.processChannels(pass.at(at), 1, int32_t(std::min<size_t>(512, n - at)));
+	const auto& segs = norm.getDialogueSegments();
+	ASSERT_FALSE(segs.empty());
+	const int64_t start = segs.front().start;
+	EXPECT_GT(start, int64_t(lead) - int64_t(rate));
+	norm.setTargetLevel(true, -10.0f, -1.0f);
+	ASSERT_GT(double(norm.getGain()), 1.0);
+	norm.setMode(3);
+	const int32_t latency = norm.getLatency();
+	pass = prog;
+	for (size_t at = 0; at < n; at += 512)
+		norm.processChannels(pass.at(at), 1, int32_t(std::min<size_t>(512, n - at)));
+	// Before the first stretch the output is the input delayed by the limiter.
+	for (int64_t i = latency; i < start; ++i)
+		ASSERT_EQ(pass.data[0][size_t(i)], prog.data[0][size_t(i - latency)]) << i;
+	// Inside it the level is raised.
+	double inPeak = 0.0, outPeak = 0.0;
+	for (size_t i = size_t(start) + 4800; i < size_t(start) + 48000; ++i)
+	{
+		inPeak = std::max(inPeak, std::fabs(double(prog.data[0][i - size_t(latency)])));
+		outPeak = std::max(outPeak, std::fabs(double(pass.data[0][i])));
+	}
+	EXPECT_GT(outPeak, inPeak * 1.05);
+}
