@@ -12,8 +12,10 @@ packages=(
   libfftw3-dev
   # fuzzing and thread checking (make fuzz, make test-tsan): clang, its sanitizer runtimes, symbolizer
   clang-14 libclang-rt-14-dev llvm-14
+  libebur128-dev # benchmark-only reference of the loudness meters (make bench)
   # test-only outside references
   libmpfr-dev python3 python3-numpy python3-scipy
+  ffmpeg # test-only: its ebur128 filter cross-checks the loudness meters (tests skip without it)
 )
 
 missing=()
