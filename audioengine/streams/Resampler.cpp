@@ -1,5 +1,6 @@
 #include "audioengine/streams/Resampler.h"
 
+#include "audioengine/streams/LegacyHighQuality.h"
 #include "audioengine/streams/LegacyLowQuality.h"
 
 #include <climits>
@@ -11,15 +12,13 @@ namespace Resampler {
 namespace {
 HighQualityFactory highQualityFactory = nullptr;
 HighQualityAvailability highQualityAvailability = nullptr;
-LegacyHighQualityFactory legacyHighQualityFactory = nullptr;
 } // namespace
 
 void setHighQualityFactory(HighQualityFactory factory) { highQualityFactory = factory; }
 void setHighQualityAvailability(HighQualityAvailability query) { highQualityAvailability = query; }
-void setLegacyHighQualityFactory(LegacyHighQualityFactory factory) { legacyHighQualityFactory = factory; }
 
 static bool highQualityAvailable() { return highQualityAvailability && highQualityAvailability(); }
-static IResampler* createLegacyHighQuality() { return legacyHighQualityFactory ? legacyHighQualityFactory() : nullptr; }
+static IResampler* createLegacyHighQuality() { return new LegacyHighQuality(); }
 static IResampler* createHighQuality(int32 code)
 {
 	return highQualityFactory ? highQualityFactory(code, true) : nullptr;

@@ -42,9 +42,6 @@ void setHighQualityFactory(HighQualityFactory factory);
 using HighQualityAvailability = bool (*)();
 void setHighQualityAvailability(HighQualityAvailability query);
 
-// Creates the resampler of quality 1; installed by its unit.
-using LegacyHighQualityFactory = IResampler* (*)();
-void setLegacyHighQualityFactory(LegacyHighQualityFactory factory);
 
 } // namespace Resampler
 

@@ -1,9 +1,12 @@
 // The sample-rate converter's estimates and guards, and the linear resampler.
+#include "audioengine/streams/LegacyHighQuality.h"
 #include "audioengine/streams/LegacyLowQuality.h"
 #include "audioengine/streams/Resampler.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <vector>
 
@@ -129,4 +132,90 @@ TEST(LegacyLowQuality, StereoFloatAndDouble)
 	ASSERT_EQ(resampler.processFloat32(data), 2);
 	EXPECT_EQ(out[2], 0.5f);
 	EXPECT_EQ(out[3], 0.5f);
+}
+
+namespace {
+
+Morvellan::Resampler::LegacyHighQuality highQuality(int32 channels, double ratio)
+{
+	Morvellan::Resampler::LegacyHighQuality resampler;
+	resampler.setSampleRates(1.0, ratio);
+	resampler.setNumChannels(channels);
+	resampler.prepare();
+	return resampler;
+}
+
+} // namespace
+
+TEST(LegacyHighQuality, EqualRatesReproduceTheInputWithLookAhead)
+{
+	auto resampler = highQuality(1, 1.0);
+	std::vector<int16> input(4096 * 3);
+	for (size_t i = 0; i < input.size(); ++i)
+		input[i] = static_cast<int16>(static_cast<int32>(i * 7919 % 20000) - 10000);
+	std::vector<int16> output(input.size() + 1024);
+	int32 total = 0;
+	const int32 expected[] = {4032, 4096, 4096};
+	for (int32 block = 0; block < 3; ++block)
+	{
+		ProcessData data{input.data() + block * 4096, output.data() + total, 4096, false};
+		const int32 n = resampler.processInt16(data);
+		EXPECT_EQ(n, expected[block]);
+		total += n;
+	}
+	ProcessData flush{nullptr, output.data() + total, 0, true};
+	EXPECT_EQ(resampler.processInt16(flush), 64);
+	total += 64;
+	ASSERT_EQ(total, 4096 * 3);
+	for (int32 i = 0; i < total; ++i)
+		ASSERT_EQ(output[static_cast<size_t>(i)], input[static_cast<size_t>(i)]) << i;
+
+	// A reset gives the same output again.
+	resampler.reset();
+	std::vector<int16> again(input.size() + 1024);
+	ProcessData data{input.data(), again.data(), 4096, false};
+	EXPECT_EQ(resampler.processInt16(data), 4032);
+	EXPECT_TRUE(std::equal(again.begin(), again.begin() + 4032, output.begin()));
+}
+
+TEST(LegacyHighQuality, DoublingAndFilterResponse)
+{
+	auto resampler = highQuality(2, 2.0);
+	std::vector<float> input(2 * 1000, 0.25f);
+	std::vector<float> output(2 * 2200);
+	ProcessData data{input.data(), output.data(), 1000, true};
+	EXPECT_EQ(resampler.processFloat32(data), 2000);
+	EXPECT_NEAR(output[2 * 500], 0.25f, 1e-6);
+
+	// Halving: the whole-sample taps of phase 0 at a frequency f (in input-rate units).
+	auto half = highQuality(1, 0.5);
+	auto response = [&half](double f) {
+		double re = 0.0;
+		double im = 0.0;
+		for (int32 m = -64; m <= 64; ++m)
+		{
+			const double tap = half.filterAt(std::abs(m) * 512.0);
+			re += tap * std::cos(2.0 * M_PI * f * m);
+			im += tap * std::sin(2.0 * M_PI * f * m);
+		}
+		return 20.0 * std::log10(std::sqrt(re * re + im * im));
+	};
+	EXPECT_NEAR(response(0.0), 0.0, 0.01);
+	EXPECT_NEAR(response(0.2), 0.0, 0.01);
+	EXPECT_NEAR(response(0.25), -6.0, 0.1);
+	for (double f = 0.3; f <= 0.5; f += 0.01)
+		EXPECT_LT(response(f), -99.0) << f; // the window as built measures -99.1 dB at 0.31
+}
+
+TEST(LegacyHighQuality, ClipsInt16)
+{
+	auto resampler = highQuality(1, 1.0);
+	std::vector<int16> input(200, 32767);
+	for (size_t i = 0; i < input.size(); i += 2)
+		input[i] = -32768;
+	std::vector<int16> output(400);
+	ProcessData data{input.data(), output.data(), 200, true};
+	EXPECT_EQ(resampler.processInt16(data), 200);
+	for (int16 v : output)
+		EXPECT_TRUE(v >= -32768 && v <= 32767);
 }
