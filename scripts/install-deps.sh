@@ -11,6 +11,8 @@ packages=(
   libfftw3-dev
   # test-only outside references
   libmpfr-dev python3 python3-numpy python3-scipy
+  # quality-2 resampling library loaded at run time; its headers and libsamplerate for tests and benchmarks
+  libsoxr0 libsoxr-dev libsamplerate0-dev
 )
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include "audioengine/streams/LegacyHighQuality.h"
 #include "audioengine/streams/LegacyLowQuality.h"
+#include "audioengine/streams/SOXResamplerHQ.h"
 
 #include <climits>
 #include <cmath>
@@ -9,21 +10,9 @@
 namespace Morvellan {
 
 namespace Resampler {
-namespace {
-HighQualityFactory highQualityFactory = nullptr;
-HighQualityAvailability highQualityAvailability = nullptr;
-} // namespace
-
-void setHighQualityFactory(HighQualityFactory factory) { highQualityFactory = factory; }
-void setHighQualityAvailability(HighQualityAvailability query) { highQualityAvailability = query; }
-
-static bool highQualityAvailable() { return highQualityAvailability && highQualityAvailability(); }
+static bool highQualityAvailable() { return SOXRDynLibrary::instance().isAvailable(); }
 static IResampler* createLegacyHighQuality() { return new LegacyHighQuality(); }
-static IResampler* createHighQuality(int32 code)
-{
-	return highQualityFactory ? highQualityFactory(code, true) : nullptr;
-}
-
+static IResampler* createHighQuality(int32 code) { return SOXResamplerHQ::create(code, true); }
 } // namespace Resampler
 
 namespace {

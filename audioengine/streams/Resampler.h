@@ -34,15 +34,6 @@ public:
 	virtual int32 processFloat64(ProcessData& data) = 0;
 };
 
-// Creates the resampler of quality 2 for a sample format code, or null when its library is missing.
-// Installed by the library binding; null while no binding is linked.
-using HighQualityFactory = IResampler* (*)(int32 sampleFormatCode, bool veryHighQuality);
-void setHighQualityFactory(HighQualityFactory factory);
-// Whether the library of quality 2 can be loaded, and its start latency for a ratio.
-using HighQualityAvailability = bool (*)();
-void setHighQualityAvailability(HighQualityAvailability query);
-
-
 } // namespace Resampler
 
 class ALSampleRateConverter
