@@ -160,7 +160,8 @@ bool SOXRWrapper::open()
 	if (steepFilter)
 		recipe |= 0x40u;
 	const Soxr::QualitySpec quality = library.soxr_quality_spec(recipe, 0);
-	const Soxr::RuntimeSpec runtime = library.soxr_runtime_spec(0);
+	// One thread: a streaming thread must not wake a pool of spinning helpers for every block.
+	const Soxr::RuntimeSpec runtime = library.soxr_runtime_spec(1);
 	Soxr::Error error = nullptr;
 	stream = library.soxr_create(inputRate, outputRate, static_cast<unsigned>(channels), &error, &io, &quality,
 	                             &runtime);
