@@ -27,3 +27,4 @@ bench: deps
 	cmake --build build-bench -j $(JOBS) --target foundation_system_bench && ./build-bench/foundation/system/bench/foundation_system_bench $(BENCH_ARGS)
 	cmake --build build-bench -j $(JOBS) --target audioengine_kernels_bench
 	./build-bench/audioengine/kernels/bench/audioengine_kernels_bench
+	cmake --build build-bench -j $(JOBS) --target audioengine_streams_bench && ./build-bench/audioengine/streams/bench/audioengine_streams_bench

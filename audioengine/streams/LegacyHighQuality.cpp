@@ -135,6 +135,19 @@ void LegacyHighQuality::buildTables(double cutoff)
 	for (int32 i = 0; i < kTableLength - 1; ++i)
 		difference[static_cast<size_t>(i)] = sinc[static_cast<size_t>(i + 1)] - sinc[static_cast<size_t>(i)];
 	difference[kTableLength - 1] = -sinc[kTableLength - 1];
+	constexpr int32 kRow = kWing + 1;
+	phaseSinc.assign(static_cast<size_t>(kPhases * kRow), 0.0);
+	phaseDifference.assign(static_cast<size_t>(kPhases * kRow), 0.0);
+	for (int32 p = 0; p < kPhases; ++p)
+		for (int32 m = 0; m < kRow; ++m)
+		{
+			const int32 i = p + kPhases * m;
+			if (i < kTableLength)
+			{
+				phaseSinc[static_cast<size_t>(p * kRow + m)] = sinc[static_cast<size_t>(i)];
+				phaseDifference[static_cast<size_t>(p * kRow + m)] = difference[static_cast<size_t>(i)];
+			}
+		}
 }
 
 bool LegacyHighQuality::prepare()
@@ -225,25 +238,66 @@ int32 LegacyHighQuality::process(ProcessData& data)
 	int32 produced = 0;
 	int32 clipped = 0;
 	double firstClipped = 0.0;
-	const double* sincTable = sinc.data();
-	const double* diffTable = difference.data();
-	auto h = [sincTable, diffTable](double t) {
-		const int32 index = static_cast<int32>(t);
-		return sincTable[index] + (t - index) * diffTable[index];
-	};
+	constexpr int32 kRow = kWing + 1;
+	double* coef = coefficients;
 	while (i < end)
 	{
+		// The 128 taps of this output instant, h at phi + 512 m and at 512 - phi + 512 m; the same value as
+		// interpolating the table at each position.
 		const double phi = phase;
-		T* frame = out + static_cast<size_t>(produced) * c;
-		for (size_t ch = 0; ch < c; ++ch)
+		const int32 leftIndex = static_cast<int32>(phi);
+		const double leftFraction = phi - leftIndex;
+		const double* leftSinc = phaseSinc.data() + leftIndex * kRow;
+		const double* leftDiff = phaseDifference.data() + leftIndex * kRow;
+		for (int32 m = 0; m < kWing; ++m)
+			coef[m] = leftSinc[m] + leftFraction * leftDiff[m];
+		const double rightPosition = kPhases - phi;
+		int32 rightIndex = static_cast<int32>(rightPosition);
+		const double rightFraction = rightPosition - rightIndex;
+		int32 shift = 0;
+		if (rightIndex >= kPhases)
 		{
-			const double* x = histories[ch].data() + cursor;
-			double y = 0.0;
+			rightIndex -= kPhases;
+			shift = 1;
+		}
+		const double* rightSinc = phaseSinc.data() + rightIndex * kRow + shift;
+		const double* rightDiff = phaseDifference.data() + rightIndex * kRow + shift;
+		for (int32 m = 0; m < kWing; ++m)
+			coef[kWing + m] = rightSinc[m] + rightFraction * rightDiff[m];
+
+		T* frame = out + static_cast<size_t>(produced) * c;
+		// Each channel sums its terms in order (left wing, then right wing); the channels run side by side.
+		if (c == 2)
+		{
+			const double* x0 = histories[0].data() + cursor;
+			const double* x1 = histories[1].data() + cursor;
+			double y0 = 0.0;
+			double y1 = 0.0;
 			for (int32 m = 0; m < kWing; ++m)
-				y += h(phi + kPhases * m) * x[-m];
+			{
+				y0 += coef[m] * x0[-m];
+				y1 += coef[m] * x1[-m];
+			}
 			for (int32 m = 0; m < kWing; ++m)
-				y += h(kPhases - phi + kPhases * m) * x[1 + m];
-			frame[ch] = SampleIO<T>::out(y, clipped, firstClipped);
+			{
+				y0 += coef[kWing + m] * x0[1 + m];
+				y1 += coef[kWing + m] * x1[1 + m];
+			}
+			frame[0] = SampleIO<T>::out(y0, clipped, firstClipped);
+			frame[1] = SampleIO<T>::out(y1, clipped, firstClipped);
+		}
+		else
+		{
+			for (size_t ch = 0; ch < c; ++ch)
+			{
+				const double* x = histories[ch].data() + cursor;
+				double y = 0.0;
+				for (int32 m = 0; m < kWing; ++m)
+					y += coef[m] * x[-m];
+				for (int32 m = 0; m < kWing; ++m)
+					y += coef[kWing + m] * x[1 + m];
+				frame[ch] = SampleIO<T>::out(y, clipped, firstClipped);
+			}
 		}
 		phase += step;
 		++produced;

@@ -48,6 +48,11 @@ private:
 	bool firstBlock = true;
 	bool prepared = false;
 	std::vector<double> frameScratch;
+	// The tables again, phase by phase: entry [p][m] is position p + 512 m, so that the taps of one output
+	// instant are read in a row.
+	std::vector<double> phaseSinc;
+	std::vector<double> phaseDifference;
+	double coefficients[2 * kWing];
 };
 
 } // namespace Morvellan::Resampler
