@@ -4,6 +4,8 @@
 #include "audioengine/streams/AudioClusterAccessStream.h"
 #include "audioengine/streams/tests/TestStreams.h"
 #include "foundation/archive/FAttributes.h"
+#include "foundation/archive/FXmlArchive.h"
+#include "foundation/stream/FMemoryStream.h"
 
 #include <gtest/gtest.h>
 
@@ -258,4 +260,18 @@ TEST(AudioCluster, ReadThroughAnAccessorAtAnotherRate)
 	}
 	EXPECT_GE(total, 54000);
 	EXPECT_LT(worst, 0.003);
+}
+
+TEST(AudioCluster, XmlRoundTripOfSilentSegments)
+{
+	// What the fuzz target feeds: a stored cluster restored from its attribute archive.
+	Ref<AudioCluster> cluster(new AudioCluster());
+	ASSERT_TRUE(cluster->insertRange(0, 100, nullptr));
+	FMemoryStream* stream = new FMemoryStream();
+	ASSERT_TRUE(FXmlArchive::writeObjectToStream(stream, "AudioCluster", cluster.get()));
+	stream->seek(0, 0);
+	Ref<AudioCluster> restored(new AudioCluster());
+	EXPECT_TRUE(FXmlArchive::restoreObject(stream, "AudioCluster", restored.get()));
+	EXPECT_EQ(restored->getFrameCount(), 100);
+	stream->release();
 }
