@@ -1,8 +1,14 @@
 #include "audioengine/streams/AudioFormat.h"
 
+#include "foundation/archive/FAttributes.h"
+#include "foundation/base/io/FStreamer.h"
+#include "foundation/path/FArchive.h"
+
 #include <cstring>
 
 namespace Morvellan {
+
+MORV_DEFINE_CLASS_RECORD(AudioFormat, CmObject, 0)
 
 namespace {
 const SampleFormatInfo kNone = {0, "", u"", 0, 0};
@@ -74,6 +80,40 @@ bool AudioFormat::readBytes(const uint8* data, int32 size)
 	std::memcpy(&rate, data, 4);
 	std::memcpy(&sampleSize, data + 4, 2);
 	std::memcpy(&channels, data + 6, 2);
+	return true;
+}
+
+bool AudioFormat::writeBinary(FArchive& archive)
+{
+	FStreamer& streamer = archive.getStreamer();
+	streamer.writeFloat(rate);
+	streamer.writeInt16(sampleSize);
+	streamer.writeInt16(channels);
+	return archive.checkError() == 0;
+}
+
+bool AudioFormat::readBinary(FArchive& archive)
+{
+	FStreamer& streamer = archive.getStreamer();
+	streamer.readFloat(rate);
+	streamer.readInt16(sampleSize);
+	streamer.readInt16(channels);
+	return archive.checkError() == 0;
+}
+
+bool AudioFormat::storeAttributes(FAttributes& attributes)
+{
+	attributes.setFloat("rate", rate);
+	attributes.setInt("sampleSize", sampleSize);
+	attributes.setInt("channels", channels);
+	return true;
+}
+
+bool AudioFormat::restoreAttributes(FAttributes& attributes)
+{
+	attributes.getFloat32("rate", rate);
+	attributes.getInt16("sampleSize", sampleSize);
+	attributes.getInt16("channels", channels);
 	return true;
 }
 

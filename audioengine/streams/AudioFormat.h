@@ -2,7 +2,7 @@
 // rate, sample size and channel count.
 #pragma once
 
-#include "foundation/base/objects/BaseTypes.h"
+#include "foundation/base/objects/CmObject.h"
 
 namespace Morvellan {
 
@@ -34,9 +34,31 @@ struct SampleFormatInfo
 	static const SampleFormatInfo& byName(const char8* name);
 };
 
-class AudioFormat
+class AudioFormat : public CmObject
 {
 public:
+	AudioFormat() = default;
+	AudioFormat(const AudioFormat& other)
+		: CmObject(), rate(other.rate), sampleSize(other.sampleSize), channels(other.channels)
+	{
+	}
+	AudioFormat& operator=(const AudioFormat& other)
+	{
+		rate = other.rate;
+		sampleSize = other.sampleSize;
+		channels = other.channels;
+		return *this;
+	}
+
+	MORV_TYPE_TEST(AudioFormat, CmObject)
+	MORV_DECLARE_CLASS_RECORD
+
+	bool readBinary(FArchive& archive) override;
+	bool writeBinary(FArchive& archive) override;
+	bool storeAttributes(FAttributes& attributes) override;
+	bool restoreAttributes(FAttributes& attributes) override;
+	CmObject* clone() const override { return new AudioFormat(*this); }
+
 	float rate = 0.0f;
 	int16 sampleSize = 0;
 	int16 channels = 0;

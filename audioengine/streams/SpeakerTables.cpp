@@ -1,7 +1,9 @@
 #include "audioengine/streams/SpeakerTables.h"
 
 #include "foundation/base/threads/OneTimeProcedure.h"
+#include "foundation/base/io/FStreamer.h"
 #include "foundation/components/TranslatedText.h"
+#include "foundation/path/FArchive.h"
 
 #include <strings.h>
 
@@ -392,6 +394,14 @@ uint64 ASpeaker::getSpeakerBit() const
 		return 1ull << (static_cast<uint32>(~id) & 63u);
 	const ASpeakerProperty* row = ASpeakerProperty::find(id);
 	return row ? row->speakerBit : 0;
+}
+
+bool ASpeaker::read(FArchive& archive)
+{
+	int32 value = 0;
+	if (archive.getStreamer().readInt32(value))
+		id = value;
+	return archive.checkError() == 0;
 }
 
 bool ASpeaker::hasPosition(uint16 flag) const

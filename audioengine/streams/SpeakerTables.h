@@ -9,6 +9,8 @@
 
 namespace Morvellan {
 
+class FArchive;
+
 enum SpeakerPosition : uint16
 {
 	kSpeakerTop = 0x01,
@@ -68,6 +70,8 @@ public:
 	const char8* getLowerName() const;
 	bool setFromLowerName(const char8* text);
 	uint64 getSpeakerBit() const;
+	// One int32 from the archive; the id changes only when all four bytes were read.
+	bool read(FArchive& archive);
 
 	bool isFront() const { return hasPosition(kSpeakerFront); }
 	bool isRear() const { return hasPosition(kSpeakerRear); }

@@ -3,6 +3,10 @@
 #include "audioengine/streams/AudioFormat.h"
 #include "audioengine/streams/AudioStream.h"
 
+#include "foundation/archive/FAttributes.h"
+#include "foundation/path/FNewArchive.h"
+#include "foundation/stream/FMemoryStream.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -56,6 +60,35 @@ TEST(AudioFormatTable, CodesAndBinaryForm)
 	EXPECT_FALSE(back.readBytes(bytes, 7));
 	EXPECT_TRUE(back.readBytes(bytes, 8));
 	EXPECT_EQ(back.sampleSize, 24);
+
+	FMemoryStream* stream = new FMemoryStream();
+	{
+		FNewArchive archive(stream, FArchive::kModeWrite);
+		EXPECT_TRUE(record.writeBinary(archive));
+	}
+	int64 size = 0;
+	stream->getStreamSize(size);
+	EXPECT_EQ(size, 8);
+	stream->seek(0, 0);
+	AudioFormat read;
+	{
+		FNewArchive archive(stream, FArchive::kModeRead);
+		EXPECT_TRUE(read.readBinary(archive));
+	}
+	EXPECT_EQ(read.rate, 48000.0f);
+	EXPECT_EQ(read.channels, 2);
+	stream->release();
+
+	FAttributes* attributes = new FAttributes();
+	AudioFormat fresh;
+	fresh.storeAttributes(*attributes);
+	EXPECT_EQ(attributes->getIntValue("sampleSize"), 0);
+	record.storeAttributes(*attributes);
+	AudioFormat restored;
+	restored.restoreAttributes(*attributes);
+	EXPECT_EQ(restored.rate, 48000.0f);
+	EXPECT_EQ(restored.sampleSize, 24);
+	attributes->release();
 }
 
 TEST(AudioStreamBase, Defaults)
