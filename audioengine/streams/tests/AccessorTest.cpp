@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -164,4 +165,40 @@ TEST(AudioAccessor, ResampledReadsNeverPassTheBlock)
 	}
 	EXPECT_GT(total, 47000);
 	EXPECT_LE(total, 48001);
+}
+
+TEST(AudioAccessor, HighQualityReadsStayOnTheExactTone)
+{
+	if (ALSampleRateConverter::getHighQualityLevel() != 2)
+		GTEST_SKIP() << "libsoxr.so.0 is not installed";
+	for (double frequency : {1000.0, 15000.0})
+	{
+		Ref<TestStream> stream(new TestStream(44100.0f, 32, 2, 1, 60000));
+		for (int64 f = 0; f < 60000; ++f)
+		{
+			const float v = static_cast<float>(0.5 * std::sin(2.0 * M_PI * frequency * static_cast<double>(f) / 44100.0));
+			std::memcpy(stream->sample(0, f), &v, 4);
+		}
+		Ref<AudioAccessor> accessor(stream->createAccessor());
+		accessor->setSampleRate(48000.0f);
+		std::vector<float> block(4096);
+		const int32 sizes[] = {4096, 333, 1024, 2000, 77};
+		int64 total = 0;
+		double worst = 0.0;
+		for (int32 i = 0; total < 60000; ++i)
+		{
+			const int32 n = accessor->read(sizes[i % 5], block.data());
+			ASSERT_GT(n, 0);
+			for (int32 f = 0; f < n; ++f)
+			{
+				const int64 at = total + f;
+				if (at < 3000)
+					continue;
+				const double exact = 0.5 * std::sin(2.0 * M_PI * frequency * static_cast<double>(at) / 48000.0);
+				worst = std::max(worst, std::abs(block[static_cast<size_t>(f)] - exact));
+			}
+			total += n;
+		}
+		EXPECT_LT(20.0 * std::log10(worst / 0.5), -100.0) << frequency;
+	}
 }
