@@ -1,5 +1,7 @@
 #include "audioengine/streams/ASpeakerArrangementValue.h"
 
+#include "audioengine/streams/SpeakerArrangementUIRemapper.h"
+
 #include "foundation/components/TranslatedText.h"
 
 #include <algorithm>
@@ -448,12 +450,14 @@ void ASpeakerArrangementValue::subtract(const ASpeakerArrangementValue& other, A
 
 bool ASpeakerArrangementValue::getUIChannelOrder(std::vector<int32>& out) const
 {
-	// The one layout whose interface order differs from its channel order: 22.2.
-	static const int32 k22_2[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 18, 9, 10, 12, 14, 13, 11, 15, 17, 19, 20, 16, 22, 21, 23};
-	if (getType() == 43)
+	const int32 type = getType();
+	if (SpeakerArrangementUIRemapper* remapper = SpeakerArrangementUIRemapper::instance(true))
 	{
-		out.assign(std::begin(k22_2), std::end(k22_2));
-		return true;
+		if (const std::vector<int32>* order = remapper->find(type))
+		{
+			out = *order;
+			return true;
+		}
 	}
 	for (int32 i = 0; i < getSpeakerCount(); ++i)
 		out.push_back(i);

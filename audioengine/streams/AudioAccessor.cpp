@@ -82,6 +82,22 @@ AudioAccessor::~AudioAccessor()
 	context.reset();
 }
 
+CmObject* AudioAccessor::clone() const
+{
+	auto* copy = new AudioAccessor(getStream(), kAudioOpenRead, highQuality);
+	copy->position = position;
+	copy->sampleRate = sampleRate;
+	copy->gain = gain;
+	copy->sampleFormat = sampleFormat;
+	copy->frameFormat = frameFormat;
+	copy->sampleSize = sampleSize;
+	copy->frameSize = frameSize;
+	copy->channelCount = channelCount;
+	copy->byteOrder = byteOrder;
+	copy->firstRead = firstRead;
+	return copy;
+}
+
 bool AudioAccessor::isConsistent() const
 {
 	if (channelCount <= 0)

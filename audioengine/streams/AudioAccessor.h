@@ -19,6 +19,9 @@ public:
 	~AudioAccessor() override;
 
 	MORV_TYPE_TEST(AudioAccessor, CmObject)
+	// A new accessor with an access stream and a conversion context of its own, opened for reading on the
+	// same stream, with this one's format, position and flags.
+	CmObject* clone() const override;
 
 	virtual bool hasStream() const { return accessStream != nullptr; }
 	virtual void adoptStreamFormat();

@@ -135,6 +135,12 @@ TEST(AudioAccessor, Int24RoundTripThroughFloat)
 	EXPECT_EQ(total, 1000);
 	EXPECT_EQ(copy->planes, source->planes);
 	EXPECT_EQ(reader->getContext()->getResampler(), nullptr);
+
+	Ref<AudioAccessor> clone(static_cast<AudioAccessor*>(reader->clone()));
+	EXPECT_EQ(clone->getPosition(), reader->getPosition());
+	EXPECT_EQ(clone->getFormatCode(), 5);
+	EXPECT_NE(clone->getAccessStream(), nullptr);
+	EXPECT_EQ(clone->getContext(), nullptr);
 }
 
 TEST(AudioAccessor, ResampledReadsNeverPassTheBlock)
