@@ -183,6 +183,26 @@ bool AudioCluster::verify()
 	return true;
 }
 
+FPath* AudioCluster::getPath() const
+{
+	AudioStream* first = getFirstSubstream();
+	return first ? first->getPath() : nullptr;
+}
+
+bool AudioCluster::setPath(FPath* path)
+{
+	AudioStream* first = getFirstSubstream();
+	if (!isAudioFile(first))
+		return true;
+	const bool whole = isWholeFile();
+	const bool validBefore = first->verify();
+	first->setPath(path);
+	// A cluster that is exactly the file follows the length of the file found at the new path.
+	if (whole && !validBefore && first->verify() && segments.size() == 1)
+		segments.front()->length = first->getFrameCount();
+	return true;
+}
+
 AudioAccessStream* AudioCluster::createAccessStream(int32 mode)
 {
 	if (substreams.size() != 1)

@@ -65,6 +65,8 @@ public:
 	CmObject* clone() const override { return new AudioCluster(*this); }
 
 	bool verify() override;
+	FPath* getPath() const override;
+	bool setPath(FPath* path) override;
 	AudioAccessStream* createAccessStream(int32 mode) override;
 	AudioAccessStream* openAccessStream(int32 mode) override;
 	void setStreamFlag(bool state) override;

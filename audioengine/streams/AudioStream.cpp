@@ -1,8 +1,33 @@
 #include "audioengine/streams/AudioStream.h"
 
 #include "audioengine/streams/AudioAccessor.h"
+#include "foundation/path/FPath.h"
 
 namespace Morvellan {
+
+bool AudioStream::isEqual(CmObject* other) const
+{
+	if (!other || !other->isTypeOf("AudioStream", true))
+		return false;
+	FPath* mine = getPath();
+	FPath* theirs = static_cast<AudioStream*>(other)->getPath();
+	return mine && theirs && mine->isEqual(theirs);
+}
+
+int32 AudioStream::compare(CmObject* other) const
+{
+	if (!other || !other->isTypeOf("AudioStream", true))
+		return 0;
+	FPath* mine = getPath();
+	FPath* theirs = static_cast<AudioStream*>(other)->getPath();
+	return mine && theirs ? mine->compare(theirs) : 0;
+}
+
+const FFileType* AudioStream::getFileType() const
+{
+	FPath* path = getPath();
+	return path ? &path->getFileType() : nullptr;
+}
 
 int32 AudioStream::getSampleSize() const
 {

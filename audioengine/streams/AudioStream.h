@@ -10,6 +10,8 @@ namespace Morvellan {
 
 class AudioStream;
 class AudioAccessor;
+class FFileType;
+class FPath;
 
 // Result codes of access streams and accessors.
 constexpr int32 kAudioResultFailed = static_cast<int32>(0x80000000u);
@@ -48,7 +50,14 @@ public:
 
 	MORV_TYPE_TEST(AudioStream, CmObject)
 
+	// Equal and ordered by the paths behind the streams; streams without a path are never equal.
+	bool isEqual(CmObject* other) const override;
+	int32 compare(CmObject* other) const override;
+
 	virtual bool verify() { return true; }
+	// The path object of the file behind the stream, or null.
+	virtual FPath* getPath() const { return nullptr; }
+	virtual bool setPath(FPath*) { return false; }
 	virtual AudioAccessStream* createAccessStream(int32 mode) = 0;
 	virtual AudioAccessStream* openAccessStream(int32 mode) = 0;
 	virtual void setStreamFlag(bool state) { flags = state ? (flags | 1u) : (flags & ~1u); }
@@ -70,6 +79,9 @@ public:
 	// An accessor on this stream, opened for reading with high quality; never null. Owned by the caller
 	// (one reference).
 	virtual AudioAccessor* createAccessor();
+
+	// The file type of the stream's path, or null without a path.
+	const FFileType* getFileType() const;
 
 	void setWriteProtected(bool state) { flags = state ? (flags | 4u) : (flags & ~4u); }
 

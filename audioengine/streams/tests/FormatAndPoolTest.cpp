@@ -113,6 +113,11 @@ TEST(AudioStreamBase, Defaults)
 	EXPECT_TRUE(stream->isWriteProtected());
 	stream->setStreamFlag(true);
 	EXPECT_TRUE(stream->getStreamFlag());
+	auto* other = new DefaultStream;
+	EXPECT_FALSE(stream->isEqual(other)); // no paths: never equal
+	EXPECT_EQ(stream->compare(other), 0);
+	EXPECT_EQ(stream->getFileType(), nullptr);
+	other->release();
 	stream->release();
 }
 
