@@ -9,7 +9,7 @@
 namespace Morvellan {
 
 MORV_DEFINE_CLASS_RECORD(AClusterSegment, CmObject, 0)
-MORV_DEFINE_CLASS_RECORD(AudioCluster, CmObject, 0)
+MORV_DEFINE_CLASS_RECORD(AudioCluster, AudioStream, 0)
 
 // ---- segments
 

@@ -6,6 +6,8 @@
 
 namespace Morvellan {
 
+MORV_DEFINE_CLASS_RECORD(AudioMemoryStream, AudioStream, 0)
+
 AudioMemoryStream::AudioMemoryStream() = default;
 
 AudioMemoryStream::AudioMemoryStream(const AudioMemoryStream& other)

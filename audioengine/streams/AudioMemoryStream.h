@@ -17,6 +17,7 @@ public:
 	~AudioMemoryStream() override;
 
 	MORV_TYPE_TEST(AudioMemoryStream, AudioStream)
+	MORV_DECLARE_CLASS_RECORD
 	CmObject* clone() const override { return new AudioMemoryStream(*this); }
 
 	int32 getFrameFormat() const override { return frameFormat; }

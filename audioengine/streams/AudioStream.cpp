@@ -5,6 +5,9 @@
 
 namespace Morvellan {
 
+// Abstract: registered without a create function.
+MetaClass AudioStream::metaClassRecord("AudioStream", nullptr, nullptr, &CmObject::metaClassRecord, 0);
+
 bool AudioStream::isEqual(CmObject* other) const
 {
 	if (!other || !other->isTypeOf("AudioStream", true))

@@ -49,6 +49,7 @@ public:
 	~AudioStream() override = default;
 
 	MORV_TYPE_TEST(AudioStream, CmObject)
+	MORV_DECLARE_CLASS_RECORD
 
 	// Equal and ordered by the paths behind the streams; streams without a path are never equal.
 	bool isEqual(CmObject* other) const override;
