@@ -56,3 +56,4 @@ bench: deps
 	./build-bench/foundation/bench/foundation_bench $(FOUNDATION_BENCH_ARGS)
 	cmake --build build-bench -j $(JOBS) --target audioengine_base_bench && ./build-bench/audioengine/base/bench/audioengine_base_bench
 	cmake --build build-bench -j $(JOBS) --target audioengine_meters_bench && ./build-bench/audioengine/meters/audioengine_meters_bench
+	cmake --build build-bench -j $(JOBS) --target audioengine_streams_bench && ./build-bench/audioengine/streams/bench/audioengine_streams_bench

@@ -16,6 +16,8 @@ packages=(
   # test-only outside references
   libmpfr-dev python3 python3-numpy python3-scipy
   ffmpeg # test-only: its ebur128 filter cross-checks the loudness meters (tests skip without it)
+  # quality-2 resampling library loaded at run time; its headers and libsamplerate for tests and benchmarks
+  libsoxr0 libsoxr-dev libsamplerate0-dev
 )
 
 missing=()
