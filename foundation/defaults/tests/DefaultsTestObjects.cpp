@@ -1,8 +1,6 @@
 // Class records of the defaults test objects.
 #include "foundation/defaults/tests/DefaultsTestObjects.h"
 
-#include "foundation/components/FComponentRegistry.h"
-
 namespace DefaultsTest {
 
 namespace {
@@ -16,12 +14,3 @@ MetaClass Counter::metaClassRecord("Counter", &createCounter, nullptr, &CmObject
 
 } // namespace DefaultsTest
 
-namespace Morvellan {
-
-// The component registry belongs to a later area; wrapped components are not made here.
-FObject* FComponentRegistry::createObjectByID(const FUID&)
-{
-	return nullptr;
-}
-
-} // namespace Morvellan

@@ -92,13 +92,27 @@ namespace Morvellan {
 
 using namespace ValuesTest;
 
-FObject* FComponentRegistry::createObjectByID(const FUID& classId)
+namespace {
+
+FUnknown* createPersistent(FUnknown*, FComponentDescription*)
 {
-	if (classId == PersistentComponent::cid)
-		return new PersistentComponent;
-	if (classId == PlainComponent::cid)
-		return new PlainComponent;
-	return nullptr;
+	return static_cast<FObject*>(new PersistentComponent);
 }
+
+FUnknown* createPlain(FUnknown*, FComponentDescription*)
+{
+	return static_cast<FObject*>(new PlainComponent);
+}
+
+// The components the wrappers of these tests make by class id, in the process's registry.
+[[maybe_unused]] const bool componentsRegistered = [] {
+	FComponentRegistry* registry = FComponentRegistry::instance();
+	registry->registerComponent("Values Test", "PersistentComponent", 0x7FFFFFFF, &createPersistent,
+	                            PersistentComponent::cid.toTUID());
+	registry->registerComponent("Values Test", "PlainComponent", 0x7FFFFFFF, &createPlain, PlainComponent::cid.toTUID());
+	return true;
+}();
+
+} // namespace
 
 } // namespace Morvellan

@@ -121,14 +121,3 @@ void InterfaceTarget::onEndEdit(IValue2* value)
 
 } // namespace ValueTest
 
-#include "foundation/components/FComponentRegistry.h"
-
-namespace Morvellan {
-
-// The component registry belongs to a later area; no test here makes components by class id.
-FObject* FComponentRegistry::createObjectByID(const FUID&)
-{
-	return nullptr;
-}
-
-} // namespace Morvellan
