@@ -56,7 +56,7 @@ MetaClass factoryInterfaceRecord(nullptr, &createFactoryInterface,
 bool registerModuleFileType()
 {
 	if (gComponentRegistry)
-		FFileType::registerFileType(new FFileType(gComponentRegistry->getModuleFileType()));
+		FFileType::registerFileType(const_cast<FFileType*>(&gComponentRegistry->getModuleFileType()));
 	return true;
 }
 
