@@ -30,7 +30,8 @@ endfunction()
 
 function(orv_link_whole_archive target)
   # Resolved once every library is defined: the closure is read at the end of the top directory.
-  set_property(GLOBAL APPEND PROPERTY ORV_WHOLE_ARCHIVE_REQUESTS "${target}|${ARGN}")
+  list(JOIN ARGN " " libs)
+  set_property(GLOBAL APPEND PROPERTY ORV_WHOLE_ARCHIVE_REQUESTS "${target}|${libs}")
 endfunction()
 
 function(orv_apply_whole_archive_requests)

@@ -96,6 +96,7 @@ int main(int argc, char** argv)
 	check(factory->findClassByName("FAttributes") != nullptr, "class record FAttributes");
 	check(factory->findClassByName("FModule") != nullptr, "class record FModule");
 	check(factory->findClassByName("UHostList") != nullptr, "class record UHostList");
+	check(factory->findClassByName("FNode") != nullptr, "class record FNode");
 	for (FUID id : {FUID(0x0407EB04, 0x37134E28, 0x9A8234AB, 0x4877B109), FUID(0x8E8562D8, 0x67F54576, 0x817561CF, 0xC2B134E3),
 	                FUID(0x306627A6, 0x94D04879, 0x828E0215, 0x647EA9A3), FUID(0x77A13DE6, 0x5D2A4653, 0x9C0E58C1, 0xE1102A6A),
 	                FUID(0xF5246D56, 0x86544D60, 0xB026AFB5, 0x7B697B37), FUID(0xC8544E2E, 0xC30F344E, 0xBD74EF94, 0x4DE4F676)})
