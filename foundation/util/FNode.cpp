@@ -15,6 +15,68 @@ MORV_DEFINE_CLASS_RECORD(FTree, CmObject, 0)
 
 namespace {
 
+FUnknown* createNodeId()
+{
+	return static_cast<FObject*>(new FNodeID);
+}
+
+constexpr int32 kContTag = 0x434F4E54;
+constexpr int32 kSwappedContTag = 0x544E4F43;
+// The binary archive's string reader refuses texts from this length on.
+constexpr int32 kMaxIdText = 50001;
+
+} // namespace
+
+MetaClass FNodeID::metaClassRecord("FNodeID", &createNodeId, nullptr, &FMemoryStream::metaClassRecord, 0);
+
+bool FNodeID::isEqual(CmObject* other) const
+{
+	if (!other || !other->isTypeOf("FNodeID", true))
+		return false;
+	auto* id = static_cast<FNodeID*>(other);
+	return getSize() == id->getSize() && std::memcmp(getData(), id->getData(), static_cast<std::size_t>(getSize())) == 0;
+}
+
+bool FNodeID::readText(std::string& text)
+{
+	int32 length = 0;
+	if (!readInt32(length) || length < 0 || length >= kMaxIdText)
+		return false;
+	text.assign(static_cast<std::size_t>(length), '\0');
+	if (length > 0 && readRaw(text.data(), length) != length)
+		return false;
+	// Archived texts carry their terminator.
+	text.resize(std::strlen(text.c_str()));
+	return true;
+}
+
+bool FNodeID::readPath(std::string& output, bool includeFirst)
+{
+	output.clear();
+	rewind();
+	int32 tag = 0;
+	if (!readInt32(tag))
+		return false;
+	if (tag == kSwappedContTag)
+		setByteOrder(getByteOrder() == kLittleEndian ? kBigEndian : kLittleEndian);
+	else if (tag != kContTag)
+		return false;
+	std::string text;
+	if (!readText(text))
+		return false;
+	if (includeFirst)
+		output = text;
+	while (readInt32(tag) && tag == kContTag)
+	{
+		if (!readText(text))
+			break;
+		output = output.empty() ? text : output + "\\" + text;
+	}
+	return true;
+}
+
+namespace {
+
 // The number a sibling id uses of a base text: 1 for the text itself, N for the text, optional blanks
 // and the digits of N; 0 when it uses none.
 int64 numberUsed(const std::string& sibling, const std::string& base)

@@ -4,6 +4,7 @@
 
 #include "foundation/base/objects/CmObject.h"
 #include "foundation/services/FStrIDAttributeList.h"
+#include "foundation/stream/FMemoryStream.h"
 
 #include <functional>
 #include <string>
@@ -67,6 +68,28 @@ public:
 	MORV_DECLARE_CLASS_RECORD
 	CmObject* clone() const override { return new FTree; }
 	virtual FNode* getRoot() { return nullptr; }
+};
+
+// A node identifier as bytes from older archives: 'CONT' tags, each followed by an id text, root first.
+class FNodeID : public FMemoryStream
+{
+public:
+	FNodeID() = default;
+	explicit FNodeID(const FMemoryStream& source) : FMemoryStream(source) {}
+	FNodeID(const FNodeID& other) : FMemoryStream(other) {}
+
+	MORV_TYPE_TEST(FNodeID, FMemoryStream)
+	MORV_DECLARE_CLASS_RECORD
+
+	FNodeID* clone() const override { return new FNodeID(*this); }
+	bool isEqual(CmObject* other) const override;
+
+	// The ids joined by "\"; without includeFirst the root's id is left out. False when the first tag is
+	// 'CONT' in neither byte order.
+	bool readPath(std::string& output, bool includeFirst);
+
+private:
+	bool readText(std::string& text);
 };
 
 } // namespace Morvellan

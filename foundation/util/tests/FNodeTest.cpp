@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 using namespace Morvellan;
 
 TEST(FNodeTest, SiblingIdsStayUnique)
@@ -75,4 +78,49 @@ TEST(FNodeTest, StoresIdAndChildren)
 	copy->release();
 	attributes->release();
 	root->release();
+}
+
+namespace {
+
+void putWord(std::vector<unsigned char>& bytes, uint32 value, bool bigEndian)
+{
+	for (int i = 0; i < 4; ++i)
+		bytes.push_back(static_cast<unsigned char>(value >> (bigEndian ? 24 - 8 * i : 8 * i)));
+}
+
+std::vector<unsigned char> nodeIdBytes(bool bigEndian)
+{
+	std::vector<unsigned char> bytes;
+	for (const char* text : {"Root", "Bus", "Out"})
+	{
+		putWord(bytes, 0x434F4E54, bigEndian);
+		putWord(bytes, static_cast<uint32>(std::strlen(text) + 1), bigEndian);
+		bytes.insert(bytes.end(), text, text + std::strlen(text) + 1);
+	}
+	putWord(bytes, 0x454E4421, bigEndian);
+	return bytes;
+}
+
+} // namespace
+
+TEST(FNodeIDTest, ReadsThePathInEitherByteOrder)
+{
+	for (bool bigEndian : {false, true})
+	{
+		std::vector<unsigned char> bytes = nodeIdBytes(bigEndian);
+		FMemoryStream source(bytes.data(), static_cast<int64>(bytes.size()));
+		auto* id = new FNodeID(source);
+		std::string path;
+		ASSERT_TRUE(id->readPath(path, false)) << bigEndian;
+		EXPECT_EQ(path, "Bus\\Out");
+		ASSERT_TRUE(id->readPath(path, true));
+		EXPECT_EQ(path, "Root\\Bus\\Out");
+		id->release();
+	}
+	std::vector<unsigned char> wrong = {1, 2, 3, 4};
+	FMemoryStream source(wrong.data(), 4);
+	auto* id = new FNodeID(source);
+	std::string path;
+	EXPECT_FALSE(id->readPath(path, true));
+	id->release();
 }
