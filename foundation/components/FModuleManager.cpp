@@ -146,7 +146,7 @@ FModuleManager::~FModuleManager()
 
 const FFileType& FModuleManager::getModuleFileType() const
 {
-	static const FFileType* type = new FFileType("Module", 'BNDL', "bundle", "bundle", nullptr, "com.apple.bundle");
+	static const FFileType* type = new FFileType("Module", static_cast<int32>(0x424E444C) /* BNDL */, "bundle", "bundle", nullptr, "com.apple.bundle");
 	return *type;
 }
 
@@ -215,8 +215,10 @@ int32 FModuleManager::rescanModules()
 
 bool FModuleManager::isListed(FModule* module) const
 {
+	// Modules are equal by path; the native texts say the same and compare much faster.
+	const std::string& path = module->getNativePath();
 	for (FModule* listed : modules)
-		if (listed->isEqual(module))
+		if (path.empty() || listed->getNativePath().empty() ? listed->isEqual(module) : listed->getNativePath() == path)
 			return true;
 	return false;
 }
@@ -367,7 +369,12 @@ FDefaults* FModuleManager::getCacheEntry(const FPath& path, std::string* key)
 	if (key)
 		*key = cacheKey;
 	FDefaultPool* pool = getModuleCache();
-	return pool ? pool->getDefaults(cacheKey.c_str(), cacheVersion, true) : nullptr;
+	if (!pool)
+		return nullptr;
+	if (FDefaults* existing = pool->getDefaults(cacheKey.c_str(), cacheVersion, false))
+		return existing;
+	cacheChanged = true;
+	return pool->getDefaults(cacheKey.c_str(), cacheVersion, true);
 }
 
 bool FModuleManager::getRelativePath(const FPath* path, std::u16string& result) const
@@ -389,8 +396,10 @@ bool FModuleManager::getRelativePath(const FPath* path, std::u16string& result) 
 
 void FModuleManager::saveModuleCache()
 {
-	if (!cache || modules.empty())
+	// An unchanged cache is not written again: a scan of unchanged modules touches no file.
+	if (!cache || modules.empty() || !cacheChanged)
 		return;
+	cacheChanged = false;
 	void* plug = nullptr;
 	if (cache->queryInterface(IPlugDefaults::iid, &plug) == resultOk && plug)
 	{
@@ -424,6 +433,7 @@ bool FModuleManager::checkCachedModule(FModule* module)
 		return true;
 	}
 	getModuleCache()->removeDefaults(key.c_str());
+	cacheChanged = true;
 	return false;
 }
 
@@ -435,6 +445,7 @@ bool FModuleManager::cacheModule(FModule* module)
 	FDefaults* group = getCacheEntry(*module->getPath(), &key);
 	if (!group)
 		return false;
+	cacheChanged = true;
 	if (!registerModule(*group, module))
 	{
 		getModuleCache()->removeDefaults(key.c_str());

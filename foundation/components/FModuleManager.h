@@ -55,6 +55,8 @@ public:
 	std::string getModuleFolder() const;
 
 	std::string makeCacheKey(const FPath& path) const;
+	// Something in the cache changed since it was read or last written: the next save writes it.
+	void markCacheChanged() { cacheChanged = true; }
 
 protected:
 	// Appends a module (the list takes the caller's reference).
@@ -70,6 +72,7 @@ protected:
 	FDefaultPool* cache = nullptr;
 	int32 cacheVersion = 1;
 	bool scanned = false;
+	bool cacheChanged = false;
 	FPath* scanRoot = nullptr;
 	std::string moduleFolder;
 };

@@ -96,11 +96,6 @@ Interface* queryFace(FUnknown* object)
 	return static_cast<Interface*>(face);
 }
 
-std::u16string nativeText(const FPath* path)
-{
-	return path ? utf16FromUtf8(path->getFullPathUtf8().c_str()) : std::u16string();
-}
-
 } // namespace
 
 void parseVersionText(const char8* text, int32 length, uint32 version[4])
@@ -308,6 +303,7 @@ bool FComponentRegistry::restoreModule(FDefaults& group, FModule* module)
 		{
 			architectures = static_cast<int32>(mask);
 			group.setInt(kArchi, architectures);
+			markCacheChanged();
 		}
 	}
 
