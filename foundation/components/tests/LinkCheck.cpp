@@ -6,6 +6,7 @@
 #include "foundation/components/FComponentRegistry.h"
 #include "foundation/components/FModule.h"
 #include "foundation/components/FServiceManager.h"
+#include "foundation/components/Scripting.h"
 #include "foundation/util/FWorkerThread.h"
 #include "foundation/path/FNPath.h"
 
@@ -75,6 +76,71 @@ public:
 	bool finished = false;
 };
 
+// A script engine that compiles any text to handle 1.
+class FakeContext final : public IScriptEngineContext
+{
+public:
+	tresult queryInterface(const TUID, void** obj) override
+	{
+		*obj = nullptr;
+		return resultNoInterface;
+	}
+	uint32 addRef() override { return ++references; }
+	uint32 release() override
+	{
+		const uint32 left = --references;
+		if (!left)
+			delete this;
+		return left;
+	}
+	tresult setScriptContext(FUnknown*) override { return resultOk; }
+	tresult slot2() override { return resultOk; }
+	tresult setErrorHook(IScriptErrorHook*) override { return resultOk; }
+	tresult slot4() override { return resultOk; }
+	tresult slot5() override { return resultOk; }
+	tresult slot6() override { return resultOk; }
+	tresult slot7() override { return resultOk; }
+	tresult slot8() override { return resultOk; }
+	tresult slot9() override { return resultOk; }
+	tresult compile(int64* handle, const char8*, int32, int32, void*) override
+	{
+		*handle = 1;
+		return resultOk;
+	}
+	tresult run(int64, FVariant*) override { return resultOk; }
+	tresult releaseScript(int64) override { return resultOk; }
+	uint32 references = 1;
+};
+
+class FakeEngine : public FObject, public IScriptEngine
+{
+public:
+	tresult queryInterface(const TUID id, void** obj) override
+	{
+		if (iidEqual(id, IScriptEngine::iid.toTUID()))
+		{
+			addRef();
+			*obj = static_cast<IScriptEngine*>(this);
+			return resultOk;
+		}
+		return FObject::queryInterface(id, obj);
+	}
+	uint32 addRef() override { return FObject::addRef(); }
+	uint32 release() override { return FObject::release(); }
+	tresult setHostContext(FUnknown*) override { return resultOk; }
+	tresult slot2() override { return resultOk; }
+	tresult createContext(IScriptEngineContext** context, int32) override
+	{
+		*context = new FakeContext;
+		return resultOk;
+	}
+};
+
+FUnknown* makeEngine(FUnknown*, FComponentDescription*)
+{
+	return static_cast<FObject*>(new FakeEngine);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -129,6 +195,15 @@ int main(int argc, char** argv)
 	check(effect != nullptr, "a wrapped effect instance");
 	if (effect)
 		effect->release();
+
+	registry->registerComponent("ScriptEngine", "Fake Engine", 1, &makeEngine, nullptr);
+	{
+		CmLinkedList engines;
+		engines.setOwnership(CmContainer::kOwned);
+		auto* scripts = new FScriptContext(FLoadedEngine::createContext(engines));
+		check(scripts->compileScript("return 1", -1, nullptr) != 0, "a script compiled on the script engine");
+		scripts->release();
+	}
 
 	auto* worker = new FWorkerThread;
 	Job job;
