@@ -211,3 +211,41 @@ TEST_F(ModuleManagerTest, AudioModuleClassComesOnlyThroughItsWrapper)
 	EXPECT_EQ(factory->releaseInstance(bare), 0);
 	EXPECT_EQ(module->getUseCount(), 0);
 }
+
+TEST_F(ModuleManagerTest, ScannedModuleIsRegisteredOnceWithoutLoading)
+{
+	const fs::path bundle = folders.copyBundle("TestModule", folders.root() / "scanned");
+	ScopedRegistry registry(folders.modules());
+	const std::string path = bundle.string();
+	ComponentRegistry::ScannedFactory factory;
+	factory.modulePath = path.c_str();
+	factory.vendor = "Scanner Vendor";
+	factory.flags = PFactoryInfo::kUnicode;
+	factory.architectures = kArchX64;
+	ComponentRegistry::ScannedClass effect;
+	effect.classId = "1111111122222222333333334444AA01";
+	effect.cardinality = 1;
+	effect.category = "Audio Module Class";
+	effect.name = "Scanned Effect";
+	effect.compatibleIds = {"00000000000000000000000000000001", "not an id"};
+	ComponentRegistry::ScannedClass empty;
+	empty.classId = "00000000000000000000000000000000"; // left out
+	empty.category = "x";
+	empty.name = "y";
+	factory.classes = {effect, empty};
+
+	ASSERT_TRUE(registry->registerScannedModule(factory));
+	EXPECT_FALSE(registry->registerScannedModule(factory)); // already listed
+	EXPECT_EQ(registry->countModules(), 1);
+	FComponentDescription* description = registry->findComponentByName("Audio Module Class", "scanned effect");
+	ASSERT_NE(description, nullptr);
+	EXPECT_EQ(description->getVendor(), u"Scanner Vendor");
+	EXPECT_EQ(description->getCompatibleClassIDs()->size(), 1u);
+	EXPECT_FALSE(isCodeMapped(bundle));
+
+	ComponentRegistry::ScannedFactory broken = factory;
+	const std::string other = (folders.root() / "other" / "Other.bundle").string();
+	broken.modulePath = other.c_str();
+	broken.classes[0].classId = "123"; // not 32 hex digits
+	EXPECT_FALSE(registry->registerScannedModule(broken));
+}
