@@ -48,6 +48,7 @@ bench: deps
 	./build-bench/signal/primitives/bench/signal_primitives_bench $(BENCH_ARGS)
 	cmake --build build-bench -j $(JOBS) --target signal_dsp_bench && ./build-bench/signal/dsp/bench/signal_dsp_bench
 	cmake --build build-bench -j $(JOBS) --target foundation_system_bench && ./build-bench/foundation/system/bench/foundation_system_bench $(BENCH_ARGS)
+	cmake --build build-bench -j $(JOBS) --target foundation_registry_bench && ./build-bench/foundation/components/bench/foundation_registry_bench
 	cmake --build build-bench -j $(JOBS) --target audioengine_kernels_bench
 	./build-bench/audioengine/kernels/bench/audioengine_kernels_bench
 	cmake --build build-bench -j $(JOBS) --target foundation_base_bench
