@@ -4,6 +4,7 @@
 
 #include "foundation/components/TranslatedText.h"
 
+#include <limits>
 #include <algorithm>
 #include <bit>
 
@@ -67,6 +68,9 @@ int32 ASpeakerArrangementValue::normalizeSpeakerId(int32 id)
 {
 	if (id == 0)
 		return 1;
+	// The most negative id has no positive twin: it stays an id no table holds.
+	if (id == std::numeric_limits<int32>::min())
+		return std::numeric_limits<int32>::max();
 	if (id < 0)
 		return -id;
 	if (id == 31)

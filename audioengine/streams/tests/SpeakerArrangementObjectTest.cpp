@@ -1,5 +1,6 @@
 // The persistent speaker-arrangement object.
 #include "audioengine/streams/ASpeakerArrangement.h"
+#include "audioengine/streams/ASpeakerArrangementValue.h"
 #include "foundation/archive/FAttributes.h"
 #include "foundation/path/FNewArchive.h"
 #include "foundation/stream/FMemoryStream.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 using namespace Morvellan;
@@ -105,4 +107,11 @@ TEST(SpeakerArrangementObject, AttributesAndChangeMessages)
 	copy->release();
 	for (CmObject* object : std::initializer_list<CmObject*>{arrangement, restored, none, attributes, empty})
 		object->release();
+}
+
+TEST(SpeakerArrangementObject, TheMostNegativeSpeakerIdHasNoTwinAndStaysUnknown)
+{
+	EXPECT_EQ(ASpeakerArrangementValue::normalizeSpeakerId(-5), 5);
+	EXPECT_EQ(ASpeakerArrangementValue::normalizeSpeakerId(std::numeric_limits<int32>::min()),
+	          std::numeric_limits<int32>::max());
 }
