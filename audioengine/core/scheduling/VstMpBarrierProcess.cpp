@@ -76,7 +76,7 @@ void VstMpBarrierProcess::reconfigureFrom(const VstProcessUnitInfo& description)
 {
     setThreadCount(description.threadCount);
     setBlockingWaitersRecursive(description.blockingWaiters);
-    processorIndex = description.processorIndex;
+    processorIndex.store(description.processorIndex, std::memory_order_relaxed);
     setExpectedJobsRecursive(-1);
 }
 

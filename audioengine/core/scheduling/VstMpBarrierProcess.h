@@ -7,6 +7,7 @@
 #include "audioengine/core/scheduling/VstProcessUnitInfo.h"
 #include "foundation/thread/FJobCountSpinBarrier.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -33,8 +34,9 @@ public:
     void prepare() override {}
     // Real-time: waits at the barrier when there is one.
     bool process(int64_t timestamp) override;
-    int32_t getProcessorIndex() override { return processorIndex; }
-    void setProcessorIndex(int32_t index) override { processorIndex = index; }
+    int32_t getProcessorIndex() override { return processorIndex.load(std::memory_order_relaxed); }
+    // Every processor of the family writes it when it reaches the barrier.
+    void setProcessorIndex(int32_t index) override { processorIndex.store(index, std::memory_order_relaxed); }
 
     // n ≤ 1 means no barrier. An unchanged party count leaves the clones as they are.
     void setThreadCount(int32_t n);
@@ -56,7 +58,7 @@ public:
 private:
     std::unique_ptr<FJobCountSpinBarrier> barrier;
     std::vector<std::unique_ptr<VstMpBarrierProcess>> clones;
-    int32_t processorIndex = -1;
+    std::atomic<int32_t> processorIndex{-1};
     std::unique_ptr<VstProcessUnitInfo> info;
     BarrierSpinParameters spin;
     bool cloned = false;
