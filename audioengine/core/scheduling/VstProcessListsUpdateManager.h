@@ -1,0 +1,53 @@
+// Turns process lists into schedules: barrier descriptions between blocks of units that may run in parallel, how
+// many threads meet at each barrier, and the distribution of the units and barrier processes over the processor
+// contexts of a standby set.
+#pragma once
+
+#include "audioengine/core/scheduling/IMpProcessUnit.h"
+#include "audioengine/core/scheduling/VstProcessUnitInfoList.h"
+#include "audioengine/core/scheduling/VstProcessUnitsListMerger.h"
+#include "audioengine/core/scheduling/VstProcessorContext.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace Morvellan::AudioEngine {
+
+class VstProcessListsUpdateManager
+{
+public:
+    using UnitLookup = std::function<IMpProcessUnit*(int64_t id)>;
+
+    virtual ~VstProcessListsUpdateManager() = default;
+
+    // Appends a barrier "barrier <k>" for n threads, k being the number of barriers the list owns so far.
+    virtual bool addBarrierInfo(VstProcessUnitInfoList& list, int32_t n);
+    // The insert position directly behind the barrier at position.
+    virtual int32_t nextIndex(int32_t position, int32_t threads) { return (void)threads, position + 1; }
+
+    // The barrier list becomes the barriers of the order up to the end barrier; barriers no longer in the order are
+    // deleted. False when the barrier list could not take them all (the list must then not be scheduled).
+    static bool rebuildBarrierList(VstProcessUnitInfoList& list);
+    // Threads and blocking waiters of every barrier of the order for n threads; barriers that no thread needs are
+    // taken out of the order.
+    static void assignBarrierThreadCounts(VstProcessUnitInfoList& list, int32_t n);
+    // Every context of the set gets `blocks` empty blocks with room for `capacity` units and one barrier list per
+    // cycle slot.
+    static bool configureContexts(VstProcessorContextSet& set, int32_t blocks, int32_t capacity, int32_t cycles);
+    // Barrier processes per cycle slot and units round-robin (or on their preferred processor) into the contexts,
+    // then the job count of every block. Every block of every context is reserved for all units of its stage, so a
+    // steal never grows a list on an audio thread. False when storage ran out: the set then misses units and must
+    // not be switched in.
+    static bool distribute(VstProcessUnitInfoList& list, VstProcessorContextSet& set, int32_t cycles,
+                           const UnitLookup& lookup);
+    // Where the unit goes in block b; answers the next round-robin position.
+    static int32_t placeUnit(VstProcessorContextSet& set, int32_t r, IMpProcessUnit* unit, int32_t block,
+                             bool& complete);
+
+    VstProcessUnitsListMerger& merger() { return listMerger; }
+
+private:
+    VstProcessUnitsListMerger listMerger;
+};
+
+} // namespace Morvellan::AudioEngine
