@@ -24,14 +24,41 @@ std::atomic<uint64_t> watchedAllocations{0};
 
 } // namespace
 
-// Counts allocations made by the processing threads while they are watched.
-void* operator new(std::size_t size)
+namespace {
+
+void* countedAllocation(std::size_t size)
 {
     if (watched)
         watchedAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size))
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+} // namespace
+
+// Counts allocations made by the processing threads while they are watched. Every plain form is replaced so that
+// all of them pair with the same free.
+void* operator new(std::size_t size)
+{
+    if (void* memory = countedAllocation(size))
         return memory;
     throw std::bad_alloc();
+}
+
+void* operator new[](std::size_t size)
+{
+    if (void* memory = countedAllocation(size))
+        return memory;
+    throw std::bad_alloc();
+}
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return countedAllocation(size);
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    return countedAllocation(size);
 }
 
 // The replaced operator new takes its memory from malloc.
@@ -42,7 +69,27 @@ void operator delete(void* memory) noexcept
     std::free(memory);
 }
 
+void operator delete[](void* memory) noexcept
+{
+    std::free(memory);
+}
+
 void operator delete(void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete[](void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete(void* memory, const std::nothrow_t&) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete[](void* memory, const std::nothrow_t&) noexcept
 {
     std::free(memory);
 }
