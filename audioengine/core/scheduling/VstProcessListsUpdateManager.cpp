@@ -77,6 +77,14 @@ bool VstProcessListsUpdateManager::rebuildBarrierList(VstProcessUnitInfoList& li
     return complete;
 }
 
+bool VstProcessListsUpdateManager::rebuildBarrierLists(VstProcessUnitInfoLists& lists)
+{
+    const bool realtime = rebuildBarrierList(lists.realtime);
+    const bool prefetch = rebuildBarrierList(lists.prefetch);
+    const bool third = rebuildBarrierList(lists.third);
+    return realtime && prefetch && third;
+}
+
 void VstProcessListsUpdateManager::assignBarrierThreadCounts(VstProcessUnitInfoList& list, int32_t n)
 {
     Structures::Realtime::VstArrayListSimple<VstProcessUnitInfo*> barriers;

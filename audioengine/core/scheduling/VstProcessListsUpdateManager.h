@@ -28,6 +28,8 @@ public:
     // The barrier list becomes the barriers of the order up to the end barrier; barriers no longer in the order are
     // deleted. False when the barrier list could not take them all (the list must then not be scheduled).
     static bool rebuildBarrierList(VstProcessUnitInfoList& list);
+    // The same for the real-time, prefetch and third list, in that order.
+    static bool rebuildBarrierLists(VstProcessUnitInfoLists& lists);
     // Threads and blocking waiters of every barrier of the order for n threads; barriers that no thread needs are
     // taken out of the order.
     static void assignBarrierThreadCounts(VstProcessUnitInfoList& list, int32_t n);

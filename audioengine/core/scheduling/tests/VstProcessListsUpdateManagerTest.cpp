@@ -108,6 +108,21 @@ TEST(VstProcessListsUpdateManagerTest, BarriersBeforeAnEmptyBlockLeaveTheOrder)
     EXPECT_EQ(schedule.list.barrierCount(), 3); // and deleted by it
 }
 
+TEST(VstProcessListsUpdateManagerTest, TheMergedCatchUpListOwnsItsBarrierCopiesOnceRebuilt)
+{
+    Schedule schedule({1, 1});
+    VstProcessUnitInfoLists lists;
+    lists.prefetch.add(&schedule.units[1]->info);
+    std::unique_ptr<VstProcessUnitInfoList> merged(schedule.manager.merger().merge(schedule.list, lists.prefetch, 2));
+    lists.third.assignUnits(*merged);
+    EXPECT_TRUE(VstProcessListsUpdateManager::rebuildBarrierLists(lists));
+    ASSERT_EQ(lists.third.barrierCount(), 2); // the copies of "barrier 0" and the end barrier
+    EXPECT_EQ(lists.third.barrierList().get(0), merged->unitAt(0));
+    EXPECT_EQ(lists.third.barrierList().get(0)->threadCount, 2);
+    EXPECT_EQ(lists.prefetch.barrierCount(), 0);
+    lists.prefetch.clear();
+}
+
 TEST(VstProcessListsUpdateManagerTest, RebuildStopsAtTheEndBarrierAndTakesRepeatedBarriersOnce)
 {
     Schedule schedule({1, 1});
