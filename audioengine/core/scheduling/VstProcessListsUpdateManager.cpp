@@ -1,6 +1,7 @@
 #include "audioengine/core/scheduling/VstProcessListsUpdateManager.h"
 
 #include "audioengine/core/scheduling/BarrierProcessCache.h"
+#include "audioengine/core/scheduling/MpProcessUnit.h"
 #include "audioengine/realtime/VstArrayListSimple.h"
 
 #include <algorithm>
@@ -271,6 +272,79 @@ bool VstProcessListsUpdateManager::distribute(VstProcessUnitInfoList& list, VstP
             continue;
         if (VstMpBarrierProcess* barrier = set.contextAt(first)->barrierAt(0, b))
             barrier->setExpectedJobsRecursive(jobs);
+    }
+    return complete;
+}
+
+namespace {
+
+bool appendEndBarrier(VstProcessUnitInfoList& list, const char16_t* name, int32_t threads)
+{
+    auto end = std::make_unique<VstProcessUnitInfo>(-1, name, true, true, threads);
+    if (!list.addBarrier(end.get()))
+        return false;
+    VstProcessUnitInfo* owned = end.release();
+    return list.add(owned);
+}
+
+bool hasContexts(VstProcessorContextSet& set)
+{
+    return set.firstContextIndex() >= 0;
+}
+
+} // namespace
+
+bool VstProcessListsUpdateManager::buildSchedules(Structures::Realtime::VstArrayListSimple<MpProcessUnit*>& units,
+                                                  VstProcessUnitInfoLists& lists, VstProcessUnitInfoLists* previous,
+                                                  const ScheduleThreads& threads, VstProcessorPool& pool,
+                                                  const UnitLookup& lookup)
+{
+    // Room first, so that no description is dropped by a failed growth: every unit may bring a barrier.
+    const auto room = static_cast<int32_t>(2 * units.count() + 2);
+    bool complete = lists.realtime.reserveUnits(room) && lists.prefetch.reserveUnits(room);
+
+    for (MpProcessUnit* unit : units)
+        MpProcessUnitRegistry::describeInto(unit, lists);
+
+    const int32_t realtimeThreads = threads.realtimeWorkers + 1;
+    complete = appendEndBarrier(lists.realtime, u"realtime end barrier", realtimeThreads) && complete;
+    if (threads.prefetchThreads > 0)
+        complete = appendEndBarrier(lists.prefetch, u"prefetch end barrier", threads.prefetchThreads) && complete;
+
+    complete = rebuildBarrierLists(lists) && complete;
+    assignBarrierThreadCounts(lists.realtime, realtimeThreads);
+    assignBarrierThreadCounts(lists.prefetch, threads.prefetchThreads);
+    const int32_t realtimeBlocks = lists.realtime.barrierCount();
+    const int32_t prefetchBlocks = lists.prefetch.barrierCount();
+
+    std::unique_ptr<VstProcessUnitInfoList> catchUp(previous
+                                                        ? listMerger.merge(previous->realtime, lists.prefetch,
+                                                                           threads.catchUpThreads)
+                                                        : new VstProcessUnitInfoList);
+    complete = rebuildBarrierList(*catchUp) && complete;
+    assignBarrierThreadCounts(*catchUp, threads.catchUpThreads);
+    complete = rebuildBarrierList(*catchUp) && complete;
+
+    const int32_t cycles = threads.prefetchCycles;
+    VstProcessorContextSet& catchUpSet = *pool.standbyASet(CatchUpProcessor);
+    if (cycles > 0 && hasContexts(catchUpSet))
+    {
+        complete = configureContexts(catchUpSet, catchUp->barrierCount(), catchUp->unitCapacity(), cycles) && complete;
+        complete = distribute(*catchUp, catchUpSet, cycles, lookup) && complete;
+    }
+    catchUp.reset();
+
+    VstProcessorContextSet& realtimeSet = *pool.standbyASet(RealtimeProcessor);
+    if (hasContexts(realtimeSet))
+    {
+        complete = configureContexts(realtimeSet, realtimeBlocks, lists.realtime.unitCapacity(), 8) && complete;
+        complete = distribute(lists.realtime, realtimeSet, 8, lookup) && complete;
+    }
+    VstProcessorContextSet& prefetchSet = *pool.standbyASet(PrefetchProcessor);
+    if (cycles > 0 && hasContexts(prefetchSet))
+    {
+        complete = configureContexts(prefetchSet, prefetchBlocks, lists.prefetch.unitCapacity(), cycles) && complete;
+        complete = distribute(lists.prefetch, prefetchSet, cycles, lookup) && complete;
     }
     return complete;
 }

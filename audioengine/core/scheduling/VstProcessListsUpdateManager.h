@@ -7,11 +7,24 @@
 #include "audioengine/core/scheduling/VstProcessUnitInfoList.h"
 #include "audioengine/core/scheduling/VstProcessUnitsListMerger.h"
 #include "audioengine/core/scheduling/VstProcessorContext.h"
+#include "audioengine/core/scheduling/VstProcessorPool.h"
+#include "audioengine/realtime/VstArrayListSimple.h"
 
 #include <cstdint>
 #include <functional>
 
 namespace Morvellan::AudioEngine {
+
+class MpProcessUnit;
+
+// What the engine root supplies to a rebuild of the schedules.
+struct ScheduleThreads
+{
+    int32_t realtimeWorkers = 0; // the device thread comes on top
+    int32_t prefetchThreads = 0;
+    int32_t catchUpThreads = 0;
+    int32_t prefetchCycles = 0;
+};
 
 class VstProcessListsUpdateManager
 {
@@ -45,6 +58,14 @@ public:
     // Where the unit goes in block b; answers the next round-robin position.
     static int32_t placeUnit(VstProcessorContextSet& set, int32_t r, IMpProcessUnit* unit, int32_t block,
                              bool& complete);
+
+    // The rebuild: the units describe themselves into the new lists (in list order, inputs first), the end barriers
+    // close them, barriers get their thread counts, the catch-up list is merged from the previous real-time list, and
+    // every kind with processors gets its schedule in its standby-A set. False when storage ran out anywhere: the
+    // standby sets are then incomplete and must not be switched in; the running schedule stays.
+    bool buildSchedules(Structures::Realtime::VstArrayListSimple<MpProcessUnit*>& units, VstProcessUnitInfoLists& lists,
+                        VstProcessUnitInfoLists* previous, const ScheduleThreads& threads, VstProcessorPool& pool,
+                        const UnitLookup& lookup);
 
     VstProcessUnitsListMerger& merger() { return listMerger; }
 

@@ -1,6 +1,7 @@
 // A random dependency graph of 200 units scheduled over four processors and run for 10,000 cycles on four threads:
 // every unit runs exactly once per cycle and after all its dependencies, processors steal from each other, a new
 // schedule is switched in halfway, and the threads allocate nothing once set up.
+#include "audioengine/core/scheduling/MpProcessUnit.h"
 #include "audioengine/core/scheduling/VstProcessListsUpdateManager.h"
 #include "audioengine/core/scheduling/VstProcessorPool.h"
 #include "foundation/thread/SpinTiming.h"
@@ -280,6 +281,152 @@ TEST(ScheduleIntegrationTest, EveryUnitRunsOncePerCycleAfterItsDependenciesAcros
     EXPECT_GT(steals, stealsBeforeSwitch.load()); // also after the switch
     EXPECT_EQ(watchedAllocations.load(), 0u);
 
+    for (VstProcessor* processor : processors)
+        pool.releaseProcessor(processor);
+}
+
+namespace {
+
+// The engine as far as listing units needs it.
+struct ListingEnvironment : IMpListingEnvironment
+{
+    bool isEngineStarted() override { return true; }
+    bool isRealtimeMultiprocessing() override { return true; }
+    int32_t processorCount(bool prefetch) override { return prefetch ? 0 : threadCount; }
+    VstProcessListsUpdateManager& listsUpdateManager() override { return manager; }
+    VstProcessListsUpdateManager manager;
+};
+
+std::atomic<int64_t> currentCycle{0};
+
+// Stands for a process unit of the graph: lists its inputs first, then itself, and checks the order it runs in.
+struct UnitDouble : IVstProcessUnitCallback
+{
+    void insertIntoProcessLists(VstProcessUnitInfoLists& lists) override
+    {
+        if (companion->isListed(lists))
+            return;
+        for (UnitDouble* input : inputs)
+            input->insertIntoProcessLists(lists);
+        companion->insertInto(lists, dependencies);
+    }
+    void addMeters(MeteringNode*) override {}
+    bool allowsPrefetch() override { return true; }
+    bool needsRealtime() override { return false; }
+    Morvellan::Structures::Realtime::IVstList<UnitDependency>& getDependencies() override { return dependencies; }
+    void prepare() override {}
+    bool process() override
+    {
+        const int64_t cycle = currentCycle.load(std::memory_order_relaxed);
+        for (UnitDouble* input : inputs)
+            if (input->stamp.load(std::memory_order_acquire) != cycle)
+                orderFaults->fetch_add(1);
+        if (stamp.load(std::memory_order_relaxed) != cycle - 1)
+            repeatFaults->fetch_add(1);
+        Morvellan::Thread::spinUnits(work);
+        stamp.store(cycle, std::memory_order_release);
+        return true;
+    }
+    void setProcessContext(ProcessContext*) override {}
+
+    MpProcessUnit* companion = nullptr;
+    std::vector<UnitDouble*> inputs;
+    Morvellan::Structures::Realtime::VstArrayListSimple<UnitDependency> dependencies;
+    int64_t work = 0;
+    std::atomic<int64_t> stamp{-1};
+    std::atomic<int>* orderFaults = nullptr;
+    std::atomic<int>* repeatFaults = nullptr;
+};
+
+} // namespace
+
+TEST(ScheduleIntegrationTest, UnitsListedThroughTheListsUpdateRunInDependencyOrderOnFourThreads)
+{
+    std::atomic<int> orderFaults{0}, repeatFaults{0};
+    ListingEnvironment environment;
+    MpProcessUnitRegistry registry;
+    registry.setListingEnvironment(&environment);
+    std::vector<std::unique_ptr<UnitDouble>> doubles;
+    std::mt19937 random(11);
+    for (int32_t i = 0; i < unitCount; ++i)
+    {
+        auto unit = std::make_unique<UnitDouble>();
+        unit->orderFaults = &orderFaults;
+        unit->repeatFaults = &repeatFaults;
+        unit->work = static_cast<int64_t>(random() % 8);
+        const int32_t inputCount = i == 0 ? 0 : static_cast<int32_t>(random() % 3);
+        for (int32_t d = 0; d < inputCount; ++d)
+        {
+            const auto k = static_cast<int32_t>(random() % static_cast<uint32_t>(i));
+            unit->inputs.push_back(doubles[k].get());
+            unit->dependencies.add({k + 100, true});
+        }
+        MpProcessNode* node = registry.createMpProcessNode(i + 100, unit.get(), u"unit");
+        ASSERT_NE(node, nullptr);
+        unit->companion = registry.findMpProcessUnit(i + 100);
+        doubles.push_back(std::move(unit));
+    }
+    auto lookup = [&](int64_t id) -> IMpProcessUnit* { return registry.findMpProcessUnit(id); };
+
+    VstProcessorPool pool;
+    ASSERT_TRUE(pool.configure(threadCount, spinning));
+    std::vector<VstProcessor*> processors;
+    for (int32_t i = 0; i < threadCount; ++i)
+        processors.push_back(pool.createProcessor(i, RealtimeProcessor));
+    VstProcessorPool::updateProcessorPeers(pool.processorsOf(RealtimeProcessor));
+
+    const ScheduleThreads threads{threadCount - 1, 0, 0, 0};
+    auto unitsInOrder = [&](uint32_t seed) {
+        std::vector<MpProcessUnit*> order;
+        for (auto& unit : doubles)
+            order.push_back(unit->companion);
+        std::shuffle(order.begin(), order.end(), std::mt19937(seed));
+        auto list = std::make_unique<MpProcessUnitList>();
+        for (MpProcessUnit* unit : order)
+            list->add(unit);
+        return list;
+    };
+    auto firstLists = std::make_unique<VstProcessUnitInfoLists>();
+    ASSERT_TRUE(environment.manager.buildSchedules(*unitsInOrder(1), *firstLists, nullptr, threads, pool, lookup));
+    EXPECT_EQ(firstLists->realtime.unitCount() - firstLists->realtime.barrierCount(), unitCount);
+    pool.switchContextSet(RealtimeProcessor, 0);
+    auto secondLists = std::make_unique<VstProcessUnitInfoLists>();
+    ASSERT_TRUE(
+        environment.manager.buildSchedules(*unitsInOrder(2), *secondLists, firstLists.get(), threads, pool, lookup));
+
+    std::barrier cycleStart(threadCount, [&]() noexcept {
+        watched = false;
+        const int64_t next = currentCycle.fetch_add(1) + 1;
+        if (next == cycleCount / 2)
+            pool.switchContextSet(RealtimeProcessor, 0);
+    });
+    currentCycle = -1;
+    std::vector<std::thread> workers;
+    for (int32_t t = 0; t < threadCount; ++t)
+        workers.emplace_back([&, t] {
+            for (int64_t c = 0; c < cycleCount; ++c)
+            {
+                cycleStart.arrive_and_wait();
+                watched = true;
+                processors[t]->processCycle(static_cast<uint32_t>(c & 7), c * frames);
+            }
+            watched = false;
+        });
+    for (auto& worker : workers)
+        worker.join();
+
+    EXPECT_EQ(orderFaults.load(), 0);
+    EXPECT_EQ(repeatFaults.load(), 0);
+    for (auto& unit : doubles)
+        EXPECT_EQ(unit->stamp.load(), cycleCount - 1);
+    uint64_t steals = 0;
+    for (VstProcessor* processor : processors)
+    {
+        steals += processor->stealCount();
+        EXPECT_EQ(processor->failedStealAppends(), 0u);
+    }
+    EXPECT_GT(steals, 0u);
+    EXPECT_EQ(watchedAllocations.load(), 0u);
     for (VstProcessor* processor : processors)
         pool.releaseProcessor(processor);
 }
