@@ -97,6 +97,13 @@ private:
 
 using MpProcessUnitList = Structures::Realtime::VstArrayListSimple<MpProcessUnit*>;
 
+// The temporary unit lists of the unlock and the prefetch switch, and the root context's pending lists.
+class VstProcessUnitList : public MpProcessUnitList
+{
+public:
+    using MpProcessUnitList::MpProcessUnitList;
+};
+
 // The units by id.
 class MpProcessUnitRegistry
 {

@@ -381,7 +381,7 @@ TEST(ScheduleIntegrationTest, UnitsListedThroughTheListsUpdateRunInDependencyOrd
         for (auto& unit : doubles)
             order.push_back(unit->companion);
         std::shuffle(order.begin(), order.end(), std::mt19937(seed));
-        auto list = std::make_unique<MpProcessUnitList>();
+        auto list = std::make_unique<VstProcessUnitList>();
         for (MpProcessUnit* unit : order)
             list->add(unit);
         return list;
