@@ -27,7 +27,7 @@ void CurveSampler::append(int32_t position, double value)
 void CurveSampler::sample(const Structures::Realtime::ValueArrayList<VolumeAtTime>& breakpoints,
                           std::span<float> output, double sampleRate)
 {
-	const int32_t n = int32_t(std::min<int64_t>(int64_t(output.size()), (positions.capacity() - 1) * int64_t(std::max(step, 1))));
+	const int32_t n = int32_t(std::min<int64_t>(int64_t(output.size()), (int64_t(positions.capacity()) - 1) * int64_t(std::max(step, 1))));
 	if (n <= 0)
 		return;
 	const int32_t usedStep = step < 1 || step > n || mode == 1 ? n : step;
@@ -35,7 +35,7 @@ void CurveSampler::sample(const Structures::Realtime::ValueArrayList<VolumeAtTim
 	positions.clear();
 	values.clear();
 
-	const int64_t count = std::min(breakpoints.size(), converted.capacity());
+	const int64_t count = std::min(breakpoints.size(), int64_t(converted.capacity()));
 	for (int64_t b = 0; b < count; ++b)
 	{
 		const VolumeAtTime& point = breakpoints.data()[b];
@@ -72,7 +72,7 @@ void CurveSampler::sample(const Structures::Realtime::ValueArrayList<VolumeAtTim
 		{
 			const VolumeAtSample& from = converted.data()[f];
 			const VolumeAtSample& to = converted.data()[f + 1];
-			while (s < to.position && positions.size() + 1 < positions.capacity())
+			while (s < to.position && positions.size() + 1 < int64_t(positions.capacity()))
 			{
 				append(int32_t(s), from.value + double(s - from.position) * (to.value - from.value) /
 				                                   double(to.position - from.position));

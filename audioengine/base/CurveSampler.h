@@ -2,7 +2,7 @@
 // and rendered by the engine's interpolation strategy.
 #pragma once
 
-#include "audioengine/base/ValueArrayList.h"
+#include "audioengine/realtime/ValueArrayList.h"
 #include "audioengine/kernels/PreciseInterpolation.h"
 
 #include <cstdint>

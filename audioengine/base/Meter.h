@@ -4,7 +4,7 @@
 #pragma once
 
 #include "audioengine/base/MeteringManagerInterface.h"
-#include "audioengine/base/ValueArrayList.h"
+#include "audioengine/realtime/ValueArrayList.h"
 #include "foundation/thread/FSpinLock.h"
 
 #include <atomic>
