@@ -153,6 +153,7 @@ struct UpdateHandler::Data
 	{
 		for (DependentMap& map : dependents)
 			map.max_load_factor(1.0f);
+		inProgress.reserve(16);
 	}
 
 	DependentMap& shard(const FUnknown* key) { return dependents[shardOf(key)]; }
@@ -195,7 +196,8 @@ struct UpdateHandler::Data
 
 	std::array<DependentMap, shardCount> dependents;
 	std::deque<QueuedUpdate> queue;
-	std::deque<NotificationRecord> inProgress;
+	// Nested notifications only: short, and mostly pushed and taken at its end.
+	std::vector<NotificationRecord> inProgress;
 };
 
 UpdateHandler::UpdateHandler() : data(std::make_unique<Data>())
