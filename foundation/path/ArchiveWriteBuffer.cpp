@@ -26,6 +26,17 @@ bool ArchiveWriteBuffer::attach()
 	return true;
 }
 
+void ArchiveWriteBuffer::openPutArea()
+{
+	if (attached && !failed && bytes)
+	{
+		putCursor = bytes.get() + cursor;
+		putEnd = bytes.get() + capacity;
+	}
+	else
+		closePutArea();
+}
+
 bool ArchiveWriteBuffer::reserve(int64 wanted)
 {
 	if (wanted <= capacity)
@@ -45,8 +56,12 @@ bool ArchiveWriteBuffer::reserve(int64 wanted)
 
 int64 ArchiveWriteBuffer::writeRaw(const void* buffer, int64 count)
 {
+	settle();
 	if (failed || count <= 0 || !buffer)
 		return 0;
+	// A full block goes out before more is held; sizes still to be put in behind it then go to the stream by seeking.
+	if (attached && size >= kBlockSize)
+		flush();
 	// A stream that cannot tell its position is written directly.
 	if (!attached && !attach())
 		return target.writeRaw(buffer, count);
@@ -62,8 +77,7 @@ int64 ArchiveWriteBuffer::writeRaw(const void* buffer, int64 count)
 	}
 	std::memcpy(bytes.get() + cursor, buffer, static_cast<size_t>(count));
 	cursor = end;
-	if (size >= kBlockSize && cursor == size)
-		flush();
+	openPutArea();
 	return count;
 }
 
@@ -75,12 +89,14 @@ int64 ArchiveWriteBuffer::readRaw(void* buffer, int64 count)
 
 int64 ArchiveWriteBuffer::seek(int64 position, int32 mode)
 {
+	settle();
 	if (attached && mode != 2)
 	{
 		const int64 to = mode == 1 ? base + cursor + position : position;
 		if (to >= base && to <= base + size)
 		{
 			cursor = to - base;
+			openPutArea();
 			return to;
 		}
 	}
@@ -90,6 +106,7 @@ int64 ArchiveWriteBuffer::seek(int64 position, int32 mode)
 
 bool ArchiveWriteBuffer::overwrite(int64 position, const void* data, int64 count)
 {
+	settle();
 	if (attached && position >= base && position - base + count <= size && !failed)
 	{
 		std::memcpy(bytes.get() + (position - base), data, static_cast<size_t>(count));
@@ -101,6 +118,8 @@ bool ArchiveWriteBuffer::overwrite(int64 position, const void* data, int64 count
 
 bool ArchiveWriteBuffer::flush()
 {
+	settle();
+	closePutArea();
 	if (!attached)
 		return !failed;
 	attached = false;

@@ -1,6 +1,6 @@
 // The writing object archive's typed face: holds the bytes of what is being written and hands
 // them to the stream in blocks, so that the size of each object is put in after its data in memory
-// instead of by two seeks on the stream, and each field is a copy instead of a call into the stream.
+// instead of by two seeks on the stream, and typed fields are copied straight into the held bytes.
 #pragma once
 
 #include "foundation/base/io/FStreamer.h"
@@ -18,7 +18,11 @@ public:
 	int64 readRaw(void* buffer, int64 size) override;
 	int64 writeRaw(const void* buffer, int64 size) override;
 	int64 seek(int64 position, int32 mode) override;
-	int64 tell() override { return attached ? base + cursor : target.tell(); }
+	int64 tell() override
+	{
+		settle();
+		return attached ? base + cursor : target.tell();
+	}
 
 	// Puts bytes over ones written before at position and comes back to the write position;
 	// in memory when they are still held.
@@ -30,6 +34,19 @@ public:
 	bool hasFailed() const { return failed; }
 
 private:
+	// Takes over what typed writes put into the held bytes directly.
+	void settle()
+	{
+		if (putCursor)
+		{
+			cursor = putCursor - bytes.get();
+			if (cursor > size)
+				size = cursor;
+		}
+	}
+	// Lets typed writes fill the held bytes from the write position on.
+	void openPutArea();
+	void closePutArea() { putCursor = putEnd = nullptr; }
 	// Starts holding at the target's position; false when the target cannot tell it.
 	bool attach();
 	bool reserve(int64 size);
