@@ -17,7 +17,7 @@ using namespace ArchiveTest;
 namespace ArchiveTest {
 
 // A node of an object graph: payload bytes (through the typed face, or straight to the stream),
-// then its children, each written shared or not.
+// then the count of its children and the children, each written shared or not.
 class ArchNode : public CmObject
 {
 public:
@@ -31,10 +31,17 @@ public:
 			archive.getStream()->writeRaw(payload.data(), static_cast<int64>(payload.size()));
 		else
 			archive.getStreamer().writeRaw(payload.data(), static_cast<int64>(payload.size()));
-		archive.getStreamer().writeInt32(static_cast<int32>(children.size()));
+		// The children's count is put in afterwards by seeking back, as size markers of classes do.
+		FStreamer& streamer = archive.getStreamer();
+		const int64 countAt = streamer.tell();
+		streamer.writeInt32(-1);
 		for (size_t i = 0; i < children.size(); ++i)
 			if (!archive.writeObject(children[i].first, children[i].second))
 				return false;
+		const int64 end = streamer.tell();
+		if (streamer.seek(countAt, 0) != countAt || !streamer.writeInt32(static_cast<int32>(children.size()))
+		    || streamer.seek(end, 0) != end)
+			return false;
 		return archive.checkError() == 0;
 	}
 
