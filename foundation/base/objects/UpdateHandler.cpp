@@ -70,6 +70,7 @@ struct QueuedUpdate
 	FUnknown* key;
 	int32 message;
 	KeyRecord* record;
+	FObject* object; // the key when it answered as an object, else null
 };
 
 // The notifying call's copy of the dependents; removeDependent clears entries of it while the call runs.
@@ -117,7 +118,8 @@ public:
 		void* found = nullptr;
 		if (object->queryInterface(FObject::iid.get().toTUID(), &found) == resultOk && found)
 		{
-			key = static_cast<FObject*>(found);
+			asObject = static_cast<FObject*>(found);
+			key = asObject;
 			return;
 		}
 		found = nullptr;
@@ -133,15 +135,19 @@ public:
 	ObjectKey& operator=(const ObjectKey&) = delete;
 
 	FUnknown* get() const { return key; }
+	// The key as an object when it answered as one.
+	FObject* object() const { return asObject; }
 	explicit operator bool() const { return key != nullptr; }
 
 private:
 	FUnknown* key = nullptr;
+	FObject* asObject = nullptr;
 };
 
-void deliverToObject(FUnknown* key, int32 message)
+void deliverToObject(FUnknown* key, FObject* known, int32 message)
 {
-	if (FObject* object = FObject::objectFromUnknown(key))
+	// A key that answered as an object is that object; the caller holds a reference to it.
+	if (FObject* object = known ? known : FObject::objectFromUnknown(key))
 		object->onChangeDelivered(message);
 }
 
@@ -163,7 +169,7 @@ struct UpdateHandler::Data
 	{
 		KeyRecord& record = shard(entry.key)[entry.key];
 		countQueued(record.queued, entry.message);
-		queue.push_back({entry.key, entry.message, &record});
+		queue.push_back({entry.key, entry.message, &record, entry.object});
 	}
 
 	// Takes the key's first entry out of the queue; the others keep their order.
@@ -325,11 +331,11 @@ tresult UpdateHandler::notifyDependentsNow(FUnknown* object, int32 message)
 		}
 	}
 
-	finishNotification(key.get(), message, copy, count);
+	finishNotification(key.get(), key.object(), message, copy, count);
 	return count > 0 ? resultOk : resultFalse;
 }
 
-void UpdateHandler::finishNotification(FUnknown* key, int32 message, IDependent** copy, int32 count)
+void UpdateHandler::finishNotification(FUnknown* key, FObject* object, int32 message, IDependent** copy, int32 count)
 {
 	// Without the lock: dependents may add, remove, queue, deliver and notify from inside update.
 	for (int32 i = 0; i < count; ++i)
@@ -350,7 +356,7 @@ void UpdateHandler::finishNotification(FUnknown* key, int32 message, IDependent*
 	}
 
 	if (message != goingAwayMessage)
-		deliverToObject(key, message);
+		deliverToObject(key, object, message);
 }
 
 tresult UpdateHandler::queueDeferredUpdate(FUnknown* object, int32 message)
@@ -366,13 +372,13 @@ tresult UpdateHandler::queueDeferredUpdate(FUnknown* object, int32 message)
 		if (!isQueued(found->second.queued, message))
 		{
 			found->second.queued.emplace_back(message, 1);
-			data->queue.push_back({key.get(), message, &found->second});
+			data->queue.push_back({key.get(), message, &found->second, key.object()});
 		}
 	}
 	else if (message != goingAwayMessage)
 	{
 		// Nobody to tell later: the object hears of its change at once.
-		deliverToObject(key.get(), message);
+		deliverToObject(key.get(), key.object(), message);
 	}
 	return resultOk;
 }
@@ -473,7 +479,7 @@ void UpdateHandler::deliverAll()
 			// Held while it is notified, as the reference of the key query holds it there.
 			entry.key->addRef();
 		}
-		finishNotification(entry.key, entry.message, copy, count);
+		finishNotification(entry.key, entry.object, entry.message, copy, count);
 		entry.key->release();
 	}
 	if (!postponed.empty())
