@@ -9,7 +9,6 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -71,6 +70,51 @@ struct QueuedUpdate
 	int32 message;
 	KeyRecord* record;
 	FObject* object; // the key when it answered as an object, else null
+};
+
+// The queue of deferred updates: one block that delivery takes from the front of and that is used
+// again from its start once delivery has taken everything.
+class UpdateQueue
+{
+public:
+	using iterator = std::vector<QueuedUpdate>::iterator;
+
+	bool empty() const { return head == entries.size(); }
+	void push_back(const QueuedUpdate& entry) { entries.push_back(entry); }
+	const QueuedUpdate& front() const { return entries[head]; }
+	void pop_front()
+	{
+		if (++head == entries.size())
+		{
+			entries.clear();
+			head = 0;
+		}
+	}
+	iterator begin() { return entries.begin() + static_cast<std::ptrdiff_t>(head); }
+	iterator end() { return entries.end(); }
+	void erase(iterator at)
+	{
+		entries.erase(at);
+		if (head == entries.size())
+		{
+			entries.clear();
+			head = 0;
+		}
+	}
+	template <class Predicate>
+	void eraseIf(Predicate predicate)
+	{
+		entries.erase(std::remove_if(begin(), end(), predicate), entries.end());
+		if (head == entries.size())
+		{
+			entries.clear();
+			head = 0;
+		}
+	}
+
+private:
+	std::vector<QueuedUpdate> entries;
+	size_t head = 0;
 };
 
 // The notifying call's copy of the dependents; removeDependent clears entries of it while the call runs.
@@ -197,11 +241,11 @@ struct UpdateHandler::Data
 		if (record->second.dependents.empty())
 			map.erase(record);
 		if (queued)
-			std::erase_if(queue, [&](const QueuedUpdate& e) { return e.key == key; });
+			queue.eraseIf([&](const QueuedUpdate& e) { return e.key == key; });
 	}
 
 	std::array<DependentMap, shardCount> dependents;
-	std::deque<QueuedUpdate> queue;
+	UpdateQueue queue;
 	// Nested notifications only: short, and mostly pushed and taken at its end.
 	std::vector<NotificationRecord> inProgress;
 };
