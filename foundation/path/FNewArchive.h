@@ -8,7 +8,6 @@
 #include "foundation/path/PointerOffsetMap.h"
 
 #include <memory>
-
 #include <string>
 #include <typeinfo>
 #include <unordered_map>
@@ -82,7 +81,8 @@ private:
 	bool writeClassRef(MetaClass* record);
 	bool writeObjectRecord(CmObject* object, bool share);
 	bool writeClassRecord(MetaClass* record);
-	// Ends an outermost write: its bytes go to the stream, so that its result covers them.
+	// Around every write of an object or class: the outermost one goes through the write buffer,
+	// and its bytes reach the stream before it answers, so that its result covers them.
 	void beginWrite();
 	bool finishWrite(bool ok);
 	bool enterWritten(const void* item, int64 offset);
