@@ -40,6 +40,11 @@ FNewArchive::FNewArchive(FStream* stream, int32 mode, IArchiveErrorHook* errorHo
 {
 	if (stream)
 		start = std::max<int64>(0, streamer->tell());
+	if (mode == kModeWrite && stream)
+	{
+		writeBuffer = std::make_unique<ArchiveWriteBuffer>(*streamer);
+		directStreamer = streamer;
+	}
 	if (mode == kModeRead)
 	{
 		loadedObjects.reserve(kInitialObjectRoom);
@@ -55,6 +60,7 @@ FNewArchive::FNewArchive(FStream* stream, int32 mode, IArchiveErrorHook* errorHo
 
 FNewArchive::~FNewArchive()
 {
+	syncStream();
 	for (auto entry = loadedObjects.rbegin(); entry != loadedObjects.rend(); ++entry)
 		for (int16 i = 0; i < entry->referenceCount; ++i)
 			entry->object->release();
@@ -74,12 +80,60 @@ void FNewArchive::runPrepareCallbacks()
 
 bool FNewArchive::isStreamOk() const
 {
-	return stream && stream->isOk();
+	return stream && stream->isOk() && !(writeBuffer && writeBuffer->hasFailed());
+}
+
+void FNewArchive::syncStream() const
+{
+	if (writeBuffer)
+		writeBuffer->flush();
+}
+
+void FNewArchive::beginWrite()
+{
+	// Only an object's own write goes through the buffer: bytes written through the typed face
+	// between objects reach the stream at once, as callers that look at the stream expect.
+	if (writeDepth++ == 0 && writeBuffer)
+	{
+		writeBuffer->setByteOrder(directStreamer->getByteOrder());
+		streamer = writeBuffer.get();
+	}
+}
+
+bool FNewArchive::finishWrite(bool ok)
+{
+	if (--writeDepth > 0 || !writeBuffer)
+		return ok;
+	streamer = directStreamer;
+	directStreamer->setByteOrder(writeBuffer->getByteOrder());
+	if (writeBuffer->flush())
+		return ok;
+	if (checkError() == kErrorNone)
+		reportError(kErrorFatal, nullptr);
+	return false;
 }
 
 int64 FNewArchive::position()
 {
-	return streamer->tell();
+	return writeDepth > 0 && writeBuffer ? writeBuffer->tell() : streamer->tell();
+}
+
+bool FNewArchive::patchSize(int64 at, int64 size, int64 end)
+{
+	if (writeDepth > 0 && writeBuffer)
+	{
+		const bool swap = writeBuffer->getByteOrder() != kLittleEndian;
+		if (wide)
+		{
+			uint64 word = static_cast<uint64>(size);
+			word = swap ? __builtin_bswap64(word) : word;
+			return writeBuffer->overwrite(at, &word, 8);
+		}
+		uint32 word = static_cast<uint32>(size);
+		word = swap ? __builtin_bswap32(word) : word;
+		return writeBuffer->overwrite(at, &word, 4);
+	}
+	return streamer->seek(at, 0) == at && writeSize(size) && streamer->seek(end, 0) == end;
 }
 
 // ---- words and sizes ---------------------------------------------------------------------------
@@ -187,6 +241,12 @@ bool FNewArchive::writeClassRef(MetaClass* record)
 
 bool FNewArchive::writeObjectImpl(CmObject* object, bool share)
 {
+	beginWrite();
+	return finishWrite(writeObjectRecord(object, share));
+}
+
+bool FNewArchive::writeObjectRecord(CmObject* object, bool share)
+{
 	if (checkError() != kErrorNone)
 		return false;
 	if (!object)
@@ -226,7 +286,7 @@ bool FNewArchive::writeObjectImpl(CmObject* object, bool share)
 	}
 	if (size >= 0)
 	{
-		if (streamer->seek(sizePosition, 0) != sizePosition || !writeSize(size) || streamer->seek(end, 0) != end)
+		if (!patchSize(sizePosition, size, end))
 		{
 			reportError(kErrorFatal, storedName(record));
 			return false;
@@ -236,6 +296,12 @@ bool FNewArchive::writeObjectImpl(CmObject* object, bool share)
 }
 
 bool FNewArchive::writeClass(MetaClass* record)
+{
+	beginWrite();
+	return finishWrite(writeClassRecord(record));
+}
+
+bool FNewArchive::writeClassRecord(MetaClass* record)
 {
 	if (!record)
 		return false;

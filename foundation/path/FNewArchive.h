@@ -4,8 +4,10 @@
 #pragma once
 
 #include "foundation/base/io/FArchive.h"
+#include "foundation/path/ArchiveWriteBuffer.h"
 #include "foundation/path/PointerOffsetMap.h"
 
+#include <memory>
 #include <string>
 #include <typeinfo>
 #include <unordered_map>
@@ -40,6 +42,7 @@ public:
 
 protected:
 	bool isStreamOk() const override;
+	void syncStream() const override;
 
 private:
 	struct LoadedObject
@@ -72,10 +75,18 @@ private:
 	bool writeWord(int64 word);
 	bool readWord(int64& word);
 	bool writeSize(int64 size);
+	// Puts the size of an object's data into its size word at at, the write position being end.
+	bool patchSize(int64 at, int64 size, int64 end);
 	bool readSize(int64& size);
 	bool writeClassName(const MetaClass* record);
 	bool readClassName(std::string& name);
 	bool writeClassRef(MetaClass* record);
+	bool writeObjectRecord(CmObject* object, bool share);
+	bool writeClassRecord(MetaClass* record);
+	// Around every write of an object or class: the outermost one goes through the write buffer,
+	// and its bytes reach the stream before it answers, so that its result covers them.
+	void beginWrite();
+	bool finishWrite(bool ok);
 	bool enterWritten(const void* item, int64 offset);
 	MetaClass* readClassRef(ClassReference& reference);
 	bool readClassRecordAt(int64 offset, LoadedClass*& entry);
@@ -118,6 +129,11 @@ private:
 	// The class record of the last object written and its offset: runs of one class skip the table.
 	const MetaClass* lastClass = nullptr;
 	int64 lastClassOffset = 0;
+	// While writing, the typed face handed to the objects (null while reading).
+	mutable std::unique_ptr<ArchiveWriteBuffer> writeBuffer;
+	FStreamer* directStreamer = nullptr;
+	// Writes of objects under way, the outermost one included.
+	int32 writeDepth = 0;
 };
 
 } // namespace Morvellan

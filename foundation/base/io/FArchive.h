@@ -102,9 +102,18 @@ public:
 	// Every code that occurred, each once, in the order first seen.
 	const std::vector<int32>& getErrorList() const { return errorList; }
 
-	FStream* getStream() const { return stream; }
+	// The stream itself, with every byte written through the typed face already in it.
+	FStream* getStream() const
+	{
+		syncStream();
+		return stream;
+	}
 	// The same stream as an object, to be asked for its interfaces by classes that know nothing of streams.
-	FObject* getStreamObject() const { return streamObject; }
+	FObject* getStreamObject() const
+	{
+		syncStream();
+		return streamObject;
+	}
 	// The stream's typed face, in the stream's byte order.
 	FStreamer& getStreamer() const { return *streamer; }
 	bool isReading() const { return mode == kModeRead; }
@@ -114,6 +123,8 @@ public:
 protected:
 	// Whether the stream still reports itself in order.
 	virtual bool isStreamOk() const = 0;
+	// An archive whose typed face holds bytes back hands them to the stream here.
+	virtual void syncStream() const {}
 
 	FStream* stream;
 	FStreamer* streamer;

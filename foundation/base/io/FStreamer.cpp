@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstddef>
 #include <cstring>
 
 namespace Morvellan {
@@ -30,6 +31,12 @@ bool FStreamer::writeValue(T value)
 {
 	if (swaps())
 		reverseBytes(value);
+	if (putEnd - putCursor >= static_cast<std::ptrdiff_t>(sizeof(T)))
+	{
+		std::memcpy(putCursor, &value, sizeof(T));
+		putCursor += sizeof(T);
+		return true;
+	}
 	return writeRaw(&value, sizeof(T)) == static_cast<int64>(sizeof(T));
 }
 

@@ -100,6 +100,11 @@ protected:
 	bool swaps() const { return byteOrder != kLittleEndian; }
 
 	int16 byteOrder;
+	// Memory that typed writes may fill directly, without a call to writeRaw; both null (no such
+	// memory) unless a subclass opens it, and that subclass takes over what was put there whenever
+	// one of its own operations is called.
+	uint8* putCursor = nullptr;
+	uint8* putEnd = nullptr;
 
 private:
 	template <class T>

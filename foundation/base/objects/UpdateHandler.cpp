@@ -9,7 +9,6 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -70,6 +69,52 @@ struct QueuedUpdate
 	FUnknown* key;
 	int32 message;
 	KeyRecord* record;
+	FObject* object; // the key when it answered as an object, else null
+};
+
+// The queue of deferred updates: one block that delivery takes from the front of and that is used
+// again from its start once delivery has taken everything.
+class UpdateQueue
+{
+public:
+	using iterator = std::vector<QueuedUpdate>::iterator;
+
+	bool empty() const { return head == entries.size(); }
+	void push_back(const QueuedUpdate& entry) { entries.push_back(entry); }
+	const QueuedUpdate& front() const { return entries[head]; }
+	void pop_front()
+	{
+		if (++head == entries.size())
+		{
+			entries.clear();
+			head = 0;
+		}
+	}
+	iterator begin() { return entries.begin() + static_cast<std::ptrdiff_t>(head); }
+	iterator end() { return entries.end(); }
+	void erase(iterator at)
+	{
+		entries.erase(at);
+		if (head == entries.size())
+		{
+			entries.clear();
+			head = 0;
+		}
+	}
+	template <class Predicate>
+	void eraseIf(Predicate predicate)
+	{
+		entries.erase(std::remove_if(begin(), end(), predicate), entries.end());
+		if (head == entries.size())
+		{
+			entries.clear();
+			head = 0;
+		}
+	}
+
+private:
+	std::vector<QueuedUpdate> entries;
+	size_t head = 0;
 };
 
 // The notifying call's copy of the dependents; removeDependent clears entries of it while the call runs.
@@ -117,7 +162,8 @@ public:
 		void* found = nullptr;
 		if (object->queryInterface(FObject::iid.get().toTUID(), &found) == resultOk && found)
 		{
-			key = static_cast<FObject*>(found);
+			asObject = static_cast<FObject*>(found);
+			key = asObject;
 			return;
 		}
 		found = nullptr;
@@ -133,15 +179,19 @@ public:
 	ObjectKey& operator=(const ObjectKey&) = delete;
 
 	FUnknown* get() const { return key; }
+	// The key as an object when it answered as one.
+	FObject* object() const { return asObject; }
 	explicit operator bool() const { return key != nullptr; }
 
 private:
 	FUnknown* key = nullptr;
+	FObject* asObject = nullptr;
 };
 
-void deliverToObject(FUnknown* key, int32 message)
+void deliverToObject(FUnknown* key, FObject* known, int32 message)
 {
-	if (FObject* object = FObject::objectFromUnknown(key))
+	// A key that answered as an object is that object; the caller holds a reference to it.
+	if (FObject* object = known ? known : FObject::objectFromUnknown(key))
 		object->onChangeDelivered(message);
 }
 
@@ -153,6 +203,7 @@ struct UpdateHandler::Data
 	{
 		for (DependentMap& map : dependents)
 			map.max_load_factor(1.0f);
+		inProgress.reserve(16);
 	}
 
 	DependentMap& shard(const FUnknown* key) { return dependents[shardOf(key)]; }
@@ -162,7 +213,7 @@ struct UpdateHandler::Data
 	{
 		KeyRecord& record = shard(entry.key)[entry.key];
 		countQueued(record.queued, entry.message);
-		queue.push_back({entry.key, entry.message, &record});
+		queue.push_back({entry.key, entry.message, &record, entry.object});
 	}
 
 	// Takes the key's first entry out of the queue; the others keep their order.
@@ -190,12 +241,13 @@ struct UpdateHandler::Data
 		if (record->second.dependents.empty())
 			map.erase(record);
 		if (queued)
-			std::erase_if(queue, [&](const QueuedUpdate& e) { return e.key == key; });
+			queue.eraseIf([&](const QueuedUpdate& e) { return e.key == key; });
 	}
 
 	std::array<DependentMap, shardCount> dependents;
-	std::deque<QueuedUpdate> queue;
-	std::deque<NotificationRecord> inProgress;
+	UpdateQueue queue;
+	// Nested notifications only: short, and mostly pushed and taken at its end.
+	std::vector<NotificationRecord> inProgress;
 };
 
 UpdateHandler::UpdateHandler() : data(std::make_unique<Data>())
@@ -323,11 +375,11 @@ tresult UpdateHandler::notifyDependentsNow(FUnknown* object, int32 message)
 		}
 	}
 
-	finishNotification(key.get(), message, copy, count);
+	finishNotification(key.get(), key.object(), message, copy, count);
 	return count > 0 ? resultOk : resultFalse;
 }
 
-void UpdateHandler::finishNotification(FUnknown* key, int32 message, IDependent** copy, int32 count)
+void UpdateHandler::finishNotification(FUnknown* key, FObject* object, int32 message, IDependent** copy, int32 count)
 {
 	// Without the lock: dependents may add, remove, queue, deliver and notify from inside update.
 	for (int32 i = 0; i < count; ++i)
@@ -348,7 +400,7 @@ void UpdateHandler::finishNotification(FUnknown* key, int32 message, IDependent*
 	}
 
 	if (message != goingAwayMessage)
-		deliverToObject(key, message);
+		deliverToObject(key, object, message);
 }
 
 tresult UpdateHandler::queueDeferredUpdate(FUnknown* object, int32 message)
@@ -364,13 +416,13 @@ tresult UpdateHandler::queueDeferredUpdate(FUnknown* object, int32 message)
 		if (!isQueued(found->second.queued, message))
 		{
 			found->second.queued.emplace_back(message, 1);
-			data->queue.push_back({key.get(), message, &found->second});
+			data->queue.push_back({key.get(), message, &found->second, key.object()});
 		}
 	}
 	else if (message != goingAwayMessage)
 	{
 		// Nobody to tell later: the object hears of its change at once.
-		deliverToObject(key.get(), message);
+		deliverToObject(key.get(), key.object(), message);
 	}
 	return resultOk;
 }
@@ -471,7 +523,7 @@ void UpdateHandler::deliverAll()
 			// Held while it is notified, as the reference of the key query holds it there.
 			entry.key->addRef();
 		}
-		finishNotification(entry.key, entry.message, copy, count);
+		finishNotification(entry.key, entry.object, entry.message, copy, count);
 		entry.key->release();
 	}
 	if (!postponed.empty())

@@ -52,8 +52,9 @@ private:
 	void deliverAll();
 	void deliverOne(FUnknown* key);
 	bool isBeingNotified(FUnknown* key) const;
-	// Tells the copied dependents, drops the call's record and tells the object itself.
-	void finishNotification(FUnknown* key, int32 message, IDependent** copy, int32 count);
+	// Tells the copied dependents, drops the call's record and tells the object itself (object: the key
+	// as an object when its key query already answered one, else null and the key is asked).
+	void finishNotification(FUnknown* key, FObject* object, int32 message, IDependent** copy, int32 count);
 
 	Base::Thread::FLock lock{"FLock"};
 	std::unique_ptr<Data> data;
