@@ -281,18 +281,45 @@ bool FNode::isAncestorOf(const FNode* ancestor, const FNode* node)
 	return false;
 }
 
-void FNode::visit(FNode* node, const std::function<void(FNode*)>& visitor, bool wholeSubtree, bool includeSelf)
+void FNode::visit(FNode* node, CmContainer* visitor, bool wholeSubtree, bool includeSelf)
 {
-	if (!node)
+	if (!node || !visitor)
 		return;
 	if (includeSelf)
-		visitor(node);
+		visitor->add(node);
 	for (FNode* child : std::vector<FNode*>(node->children))
 	{
 		if (wholeSubtree)
 			visit(child, visitor, true, false);
-		visitor(child);
+		visitor->add(child);
 	}
+}
+
+bool FNode::renumberDuplicateChildren()
+{
+	bool unchanged = true;
+	for (std::size_t index = 1; index < children.size(); ++index)
+	{
+		FNode* child = children[index];
+		bool duplicate = false;
+		for (std::size_t earlier = 0; earlier < index && !duplicate; ++earlier)
+			duplicate = children[earlier]->id == child->id;
+		if (!duplicate)
+			continue;
+		const auto isLetter = [](char8 c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+		std::string trimmed = child->id;
+		while (!trimmed.empty() && !isLetter(trimmed.back()))
+			trimmed.pop_back();
+		std::size_t first = 0;
+		while (first < trimmed.size() && !isLetter(trimmed[first]))
+			++first;
+		trimmed.erase(0, first);
+		const std::string before = child->id;
+		child->setID(trimmed.c_str());
+		if (child->id != before)
+			unchanged = false;
+	}
+	return unchanged;
 }
 
 int32 FNode::countLeaves() const

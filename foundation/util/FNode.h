@@ -2,11 +2,11 @@
 // paths of ids separated by "\" find nodes. FTree is the minimal base of a tree object.
 #pragma once
 
+#include "foundation/base/containers/CmContainer.h"
 #include "foundation/base/objects/CmObject.h"
 #include "foundation/services/FStrIDAttributeList.h"
 #include "foundation/stream/FMemoryStream.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,8 +48,12 @@ public:
 	FNode* findNode(const char8* path, bool includeSelf);
 	void sortChildren();
 	static bool isAncestorOf(const FNode* ancestor, const FNode* node);
-	// Hands nodes to the visitor: with the whole subtree, each child's subtree first and then the child.
-	static void visit(FNode* node, const std::function<void(FNode*)>& visitor, bool wholeSubtree, bool includeSelf);
+	// Adds nodes to the visitor container: with the whole subtree, each child's subtree first and then
+	// the child. The container's ownership mode decides whether it takes references.
+	static void visit(FNode* node, CmContainer* visitor, bool wholeSubtree, bool includeSelf);
+	// Gives every child whose id an earlier sibling already has a free id made from its own with the
+	// non-letters at both ends removed. False when any id changed.
+	bool renumberDuplicateChildren();
 	int32 countLeaves() const;
 	void setParent(FNode* node);
 	bool hasChildWithID(const char8* childId) const { return findChild(childId) != nullptr; }

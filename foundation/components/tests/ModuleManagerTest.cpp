@@ -249,3 +249,95 @@ TEST_F(ModuleManagerTest, ScannedModuleIsRegisteredOnceWithoutLoading)
 	broken.classes[0].classId = "123"; // not 32 hex digits
 	EXPECT_FALSE(registry->registerScannedModule(broken));
 }
+
+namespace {
+
+// A context that gives every class a module path and a sub-folder of its own.
+class ClassPaths : public IClassPathProvider
+{
+public:
+	tresult queryInterface(const TUID id, void** obj) override
+	{
+		if (iidEqual(id, IClassPathProvider::iid.toTUID()) || iidEqual(id, FUnknown::iid.toTUID()))
+		{
+			addRef();
+			*obj = this;
+			return resultOk;
+		}
+		*obj = nullptr;
+		return resultNoInterface;
+	}
+	uint32 addRef() override { return ++references; }
+	uint32 release() override { return --references; }
+	tresult getClassModulePath(const PClassInfoW*, char16* buffer, int32 size) override
+	{
+		return copy(u"/opt/plugins/Own Effect.so", buffer, size);
+	}
+	tresult getClassSubFolder(const PClassInfoW*, char16* buffer, int32 size) override
+	{
+		return copy(u"Effects/Own", buffer, size);
+	}
+	uint32 references = 1;
+
+private:
+	static tresult copy(std::u16string_view text, char16* buffer, int32 size)
+	{
+		if (static_cast<int32>(text.size()) >= size)
+			return resultFalse;
+		std::copy(text.begin(), text.end(), buffer);
+		buffer[text.size()] = 0;
+		return resultOk;
+	}
+};
+
+} // namespace
+
+TEST_F(ModuleManagerTest, RegisterFactoryFilesTheClassesOfAListedModulesFactory)
+{
+	folders.copyBundle("TestModule", folders.modules());
+	ScopedRegistry registry(folders.modules());
+	ClassPaths paths;
+	EXPECT_EQ(registry->registerFactory(nullptr, nullptr), resultInvalidArgument); // no module listed
+	ASSERT_EQ(registry->findModules(), 1);
+
+	FUnknown* service = registry->createInstanceByID(nullptr, kServiceId); // keeps the module loaded
+	ASSERT_NE(service, nullptr);
+	IPluginFactory* factory = registry->getModule(0)->getFactory(false);
+	ASSERT_NE(factory, nullptr);
+
+	// Classes already filed with the same versions stay as they are.
+	FComponentDescription* before = registry->findComponentByName("Audio Module Class", "test effect");
+	EXPECT_EQ(registry->registerFactory(factory, &paths), resultOk);
+	EXPECT_EQ(registry->findComponentByName("Audio Module Class", "test effect"), before);
+	EXPECT_EQ(registry->countComponents("Service"), 2u);
+
+	registry->unregisterComponent(kEffectId);
+	ASSERT_EQ(registry->findComponentByName("Audio Module Class", "test effect"), nullptr);
+	EXPECT_EQ(registry->registerFactory(factory, &paths), resultOk);
+	FComponentDescription* effect = registry->findComponentByName("Audio Module Class", "test effect");
+	ASSERT_NE(effect, nullptr);
+	EXPECT_EQ(effect->getClassID(), kEffectId);
+	EXPECT_EQ(effect->getModuleName(), u"Own Effect.so"); // the class's own path, not the bundle
+	EXPECT_EQ(effect->getSubFolder(), u"Effects/Own");
+	EXPECT_EQ(registry->countComponents("Service"), 2u);
+	EXPECT_EQ(paths.references, 1u);
+
+	// A factory no listed module owns.
+	ClassPaths stranger;
+	EXPECT_EQ(registry->registerFactory(reinterpret_cast<IPluginFactory*>(&stranger), nullptr), resultInvalidArgument);
+	service->release();
+}
+
+TEST_F(ModuleManagerTest, SharedModulesComeFromTheUsersDataFolder)
+{
+	ScopedRegistry registry(folders.modules());
+	// Whatever the machine-wide folder holds is listed by the first call.
+	const int32 machineWide = registry->findSharedModules();
+	EXPECT_EQ(registry->findSharedModules(), 0);
+	const fs::path shared = folders.root() / "data" / "Morvellan" / "Components";
+	folders.copyBundle("SecondModule", shared);
+	EXPECT_EQ(registry->findSharedModules(), 1);
+	EXPECT_EQ(registry->findSharedModules(), 0);
+	EXPECT_EQ(registry->countModules(), machineWide + 1);
+	EXPECT_GE(registry->findModuleIndex("SecondModule"), 0);
+}

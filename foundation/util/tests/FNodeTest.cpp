@@ -1,10 +1,12 @@
 #include "foundation/util/FNode.h"
 
 #include "foundation/archive/FAttributes.h"
+#include "foundation/base/containers/CmArray.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace Morvellan;
@@ -34,6 +36,57 @@ TEST(FNodeTest, SiblingIdsStayUnique)
 	root->addChild(glued);
 	root->addChild(next);
 	EXPECT_STREQ(next->getID(), "Track 3"); // "Track2" counts as 2
+	root->release();
+}
+
+TEST(FNodeTest, RenumbersChildrenWithEmptyIds)
+{
+	auto* root = new FNode("Root", nullptr);
+	FNode* children[4] = {new FNode("Out", nullptr), new FNode("In", nullptr), new FNode("Bus", nullptr),
+	                      new FNode("Aux", nullptr)};
+	for (FNode* child : children)
+		root->addChild(child);
+	EXPECT_TRUE(root->renumberDuplicateChildren());
+	children[0]->setID(nullptr);
+	children[2]->setID(nullptr);
+	children[3]->setID(nullptr);
+	EXPECT_FALSE(root->renumberDuplicateChildren());
+	EXPECT_STREQ(children[0]->getID(), "");
+	EXPECT_STREQ(children[1]->getID(), "In");
+	EXPECT_STREQ(children[2]->getID(), " 2");
+	EXPECT_STREQ(children[3]->getID(), " 3");
+	EXPECT_TRUE(root->renumberDuplicateChildren());
+	root->release();
+}
+
+TEST(FNodeTest, VisitHandsNodesToTheContainer)
+{
+	// R has A (with A1, A2) and B.
+	auto* root = new FNode("R", nullptr);
+	auto* a = new FNode("A", nullptr);
+	auto* b = new FNode("B", nullptr);
+	root->addChild(a);
+	root->addChild(b);
+	a->addChild(new FNode("A1", nullptr));
+	a->addChild(new FNode("A2", nullptr));
+	struct Case
+	{
+		bool wholeSubtree;
+		bool includeSelf;
+		std::vector<std::string> expected;
+	};
+	for (const Case& entry : {Case{false, false, {"A", "B"}}, Case{false, true, {"R", "A", "B"}},
+	                          Case{true, false, {"A1", "A2", "A", "B"}},
+	                          Case{true, true, {"R", "A1", "A2", "A", "B"}}})
+	{
+		CmArray visited;
+		visited.setOwnership(CmContainer::kShared);
+		FNode::visit(root, &visited, entry.wholeSubtree, entry.includeSelf);
+		std::vector<std::string> ids;
+		for (int32 index = 0; index < visited.total(); ++index)
+			ids.push_back(static_cast<FNode*>(visited.at(index))->getID());
+		EXPECT_EQ(ids, entry.expected) << entry.wholeSubtree << entry.includeSelf;
+	}
 	root->release();
 }
 
