@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libexpat1-dev zlib1g-dev rapidjson-dev libboost-dev libicu-dev uuid-dev libmount-dev
   libopenblas-serial-dev liblapacke-dev
+  libasound2-dev libjack-jackd2-dev jackd2
   # benchmark-only reference (make bench), never needed by the build or the tests
   libfftw3-dev
   # test-only outside references

@@ -1,6 +1,7 @@
 #include "devices/audio/VurodComponent.h"
 
 #include "devices/audio/VirtualInterface.h"
+#include "devices/audio/linux/AlsaDriver.h"
 
 #include "foundation/messaging/FMessenger.h"
 #include "foundation/services/FMessage.h"
@@ -498,6 +499,7 @@ void VurodComponentFactory::listDrivers(VurodComponent& component)
 {
 	// The virtual test interface is always present and listed first.
 	VirtualInterface::listDrivers(component);
+	AlsaDriver::listDrivers(component);
 	for (DriverLister lister : driverListers())
 		lister(component);
 }
