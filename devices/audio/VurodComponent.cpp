@@ -241,6 +241,14 @@ void VurodComponent::addDriver(std::unique_ptr<Driver> driver)
 		drivers.push_back(std::move(driver));
 }
 
+bool VurodComponent::clearDrivers()
+{
+	if (!openDevices.empty())
+		return false;
+	drivers.clear();
+	return true;
+}
+
 tresult VurodComponent::initialize(FUnknown*)
 {
 	if (!initialized)

@@ -181,6 +181,8 @@ public:
 
 	// Drivers are listed anew by every initialize; tests add their own before.
 	void addDriver(std::unique_ptr<Driver> driver);
+	// Forgets the listed drivers; refused while a device is open.
+	bool clearDrivers();
 	Driver* findDriver(const char8* id) const;
 	ComponentDevice* findOpenDevice(const IAudioDevice* device) const;
 	// The hardware of an open device went away: it is dropped and "deviceWasRemoved" is posted.

@@ -220,6 +220,7 @@ TEST_F(AudioDeviceTest, StoredNullOpensNothing)
 TEST_F(AudioDeviceTest, BuiltInAudioIsChosenByName)
 {
 	auto* manager = new PVurodManager(4);
+	ASSERT_TRUE(componentOf(*manager)->clearDrivers());
 	componentOf(*manager)->addDriver(std::make_unique<TestDriver>("A", u"A", true, nullptr));
 	componentOf(*manager)->addDriver(std::make_unique<TestDriver>("builtin", u"Built-in Audio", true, nullptr));
 	manager->open();
@@ -233,13 +234,14 @@ TEST_F(AudioDeviceTest, BuiltInAudioIsChosenByName)
 TEST_F(AudioDeviceTest, WithoutTheStoredDriverOnlyTheFirstTwoAreTried)
 {
 	pool->setString(PVurodManager::kGroup, "DeviceName", "gone");
-	// The virtual interface (driver 0) cannot open with no inputs.
-	pool->setInt(VirtualInterface::kDefaultsGroup, "Inputs 1", 0);
-	int second = 0, third = 0;
+	int first = 0, second = 0, third = 0;
 	auto* manager = new PVurodManager(4);
+	ASSERT_TRUE(componentOf(*manager)->clearDrivers());
+	componentOf(*manager)->addDriver(std::make_unique<TestDriver>("A", u"A", false, &first));
 	componentOf(*manager)->addDriver(std::make_unique<TestDriver>("B", u"B", false, &second));
 	componentOf(*manager)->addDriver(std::make_unique<TestDriver>("C", u"C", true, &third));
 	manager->open();
+	EXPECT_EQ(first, 1);
 	EXPECT_EQ(second, 1);
 	EXPECT_EQ(third, 0);
 	EXPECT_EQ(manager->getCurrentDevice(), nullptr);
