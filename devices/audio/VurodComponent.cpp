@@ -2,6 +2,7 @@
 
 #include "devices/audio/VirtualInterface.h"
 #include "devices/audio/linux/AlsaDriver.h"
+#include "devices/audio/linux/JackDriver.h"
 
 #include "foundation/messaging/FMessenger.h"
 #include "foundation/services/FMessage.h"
@@ -232,7 +233,31 @@ tresult VurodComponent::queryInterface(const TUID id, void** obj)
 		*obj = static_cast<IAudioDeviceManager*>(this);
 		return resultOk;
 	}
-	return FObject::queryInterface(id, obj);
+	return CmObject::queryInterface(id, obj);
+}
+
+void VurodComponent::postHardwareRemoved(ComponentDevice* device)
+{
+	FMessenger* messenger = FMessenger::instance();
+	if (!messenger || !device)
+		return;
+	auto* message = new FMessage("Vurod.HardwareRemoved");
+	message->setInterface("devicePointer", static_cast<IAudioDevice*>(device));
+	messenger->postMessage(static_cast<CmObject*>(this), message, false, 0);
+}
+
+bool VurodComponent::notify(FMessage* message)
+{
+	if (!message || !message->isMessage("Vurod.HardwareRemoved"))
+		return false;
+	FUnknown* pointer = message->getInterface("devicePointer");
+	for (ComponentDevice* open : openDevices)
+		if (static_cast<FUnknown*>(static_cast<IAudioDevice*>(open)) == pointer)
+		{
+			hardwareRemoved(open);
+			break;
+		}
+	return true;
 }
 
 void VurodComponent::addDriver(std::unique_ptr<Driver> driver)
@@ -264,8 +289,12 @@ tresult VurodComponent::terminate()
 	stop(true);
 	while (!openDevices.empty())
 		closeDevice(openDevices.back());
-	if (FMessenger* messenger = FMessenger::instance(); messenger && messageReceiver)
-		messenger->cancelPostedMessages(static_cast<FUnknown*>(static_cast<FObject*>(messageReceiver)), nullptr);
+	if (FMessenger* messenger = FMessenger::instance())
+	{
+		messenger->cancelPostedMessages(static_cast<CmObject*>(this), nullptr);
+		if (messageReceiver)
+			messenger->cancelPostedMessages(static_cast<FUnknown*>(static_cast<FObject*>(messageReceiver)), nullptr);
+	}
 	messageReceiver = nullptr;
 	return resultOk;
 }
@@ -508,6 +537,7 @@ void VurodComponentFactory::listDrivers(VurodComponent& component)
 	// The virtual test interface is always present and listed first.
 	VirtualInterface::listDrivers(component);
 	AlsaDriver::listDrivers(component);
+	JackDriver::listDrivers(component);
 	for (DriverLister lister : driverListers())
 		lister(component);
 }

@@ -144,7 +144,7 @@ private:
 	std::atomic<int64> cycles{0};
 };
 
-class VurodComponent : public FObject, public IAudioDeviceManager
+class VurodComponent : public CmObject, public IAudioDeviceManager
 {
 public:
 	explicit VurodComponent(int32 sampleSize);
@@ -153,6 +153,12 @@ public:
 	tresult queryInterface(const TUID id, void** obj) override;
 	uint32 addRef() override { return FObject::addRef(); }
 	uint32 release() override { return FObject::release(); }
+	MORV_TYPE_TEST(VurodComponent, CmObject)
+	CmObject* clone() const override { return nullptr; }
+	// The component's own posts from driver threads, handled on the main thread.
+	bool notify(FMessage* message) override;
+	// Any thread: asks the main thread to drop the device whose hardware went away.
+	void postHardwareRemoved(ComponentDevice* device);
 
 	tresult initialize(FUnknown* hostContext) override;
 	tresult terminate() override;
