@@ -29,3 +29,4 @@ bench: deps
 	./build-bench/audioengine/kernels/bench/audioengine_kernels_bench
 	cmake --build build-bench -j $(JOBS) --target foundation_base_bench
 	./build-bench/foundation/base/foundation_base_bench
+	cmake --build build-bench -j $(JOBS) --target devices_audio_bench && ./build-bench/devices/audio/devices_audio_bench

@@ -144,6 +144,8 @@ bool VirtualBackend::start(ComponentDevice& target, std::string*)
 	}
 	frame = 0;
 	maxLatenessNs.store(0);
+	lateness.assign(1 << 16, 0);
+	latenessCount.store(0);
 	quit.store(false);
 	running.store(true);
 	{
@@ -196,6 +198,12 @@ void VirtualBackend::run()
 			int64 late = nowNs() - next;
 			if (late > maxLatenessNs.load(std::memory_order_relaxed))
 				maxLatenessNs.store(late, std::memory_order_relaxed);
+			size_t at = latenessCount.load(std::memory_order_relaxed);
+			if (at < lateness.size())
+			{
+				lateness[at] = late;
+				latenessCount.store(at + 1, std::memory_order_release);
+			}
 		}
 		else
 			next = nowNs();
@@ -276,6 +284,12 @@ void VirtualBackend::captureOutputs()
 			    wide ? static_cast<float>(static_cast<const double*>(buffer)[i]) : static_cast<const float*>(buffer)[i];
 		ring.written.store(w + static_cast<uint64>(frames), std::memory_order_release);
 	}
+}
+
+std::vector<int64> VirtualBackend::getLatenessRecord() const
+{
+	size_t count = latenessCount.load(std::memory_order_acquire);
+	return std::vector<int64>(lateness.begin(), lateness.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 void VirtualBackend::raiseRemoved()

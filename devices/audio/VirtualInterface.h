@@ -72,6 +72,8 @@ public:
 	// Captured output samples of a channel, oldest first; answers how many were taken.
 	int32 readCaptured(int32 channel, float* out, int32 count);
 	int64 getCycleLatenessMaxNs() const { return maxLatenessNs.load(); }
+	// Lateness of each cycle start on the wall clock, up to a fixed number of cycles since start.
+	std::vector<int64> getLatenessRecord() const;
 
 	// The running backends, so tests and tools can raise the hardware's notifications.
 	static VirtualBackend* findRunning(const std::string& id);
@@ -92,6 +94,8 @@ private:
 	std::atomic<bool> running{false};
 	std::atomic<bool> quit{false};
 	std::atomic<int64> maxLatenessNs{0};
+	std::vector<int64> lateness; // preallocated at start
+	std::atomic<size_t> latenessCount{0};
 	int64 frame = 0;
 	std::vector<uint32> noiseState;
 	std::vector<double> sinePhase;

@@ -476,3 +476,38 @@ TEST_F(AudioDeviceTest, StudioStartsOnTheVirtualInterface)
 	studio.removeAllDevices();
 	FMessenger::instance()->dispatchPostedMessages();
 }
+
+TEST_F(AudioDeviceTest, SwitchHandsConnectionsOverByUserNameThenRoleThenOrder)
+{
+	auto* manager = new PVurodManager(4);
+	VurodComponent* component = componentOf(*manager);
+	component->addDriver(std::make_unique<TestDriver>("one", u"One", true, nullptr));
+	component->addDriver(std::make_unique<TestDriver>("two", u"Two", true, nullptr));
+	auto* before = new PVurodDevice("one", "One", component->openDevice("one", nullptr));
+	auto* after = new PVurodDevice("two", "Two", component->openDevice("two", nullptr));
+	auto in = [](PVurodDevice* device, const char8* name) { return static_cast<PVurodDevicePort*>(device->findInput(name)); };
+	in(before, "In 2")->setUserName("Vox");
+	in(after, "In 3")->setUserName("Vox");
+	in(before, "In 4")->setRole(7);
+	in(after, "In 1")->setRole(7);
+	Bus vox, role, first, second;
+	vox.connect(in(before, "In 2"));
+	role.connect(in(before, "In 4"));
+	first.connect(in(before, "In 1"));
+	second.connect(in(before, "In 3"));
+	after->transferConnectionsFrom(before);
+	EXPECT_TRUE(PPort::isConnectedTo(in(after, "In 3"), &vox));
+	EXPECT_TRUE(PPort::isConnectedTo(in(after, "In 1"), &role));
+	// The rest in order: new In 2 with old In 1, new In 4 with old In 3.
+	EXPECT_TRUE(PPort::isConnectedTo(in(after, "In 2"), &first));
+	EXPECT_TRUE(PPort::isConnectedTo(in(after, "In 4"), &second));
+	for (Bus* bus : {&vox, &role, &first, &second})
+		bus->disconnectAll();
+	component->closeDevice(before->getComponentDevice());
+	component->closeDevice(after->getComponentDevice());
+	before->setComponentDevice(nullptr);
+	after->setComponentDevice(nullptr);
+	before->release();
+	after->release();
+	manager->release();
+}
