@@ -237,3 +237,28 @@ TEST(StudioTest, SuspendWalkEndsWhenADeviceRemovesAnother)
 	studio.resumeDevices();
 	EXPECT_FALSE(studio.areDevicesSuspended());
 }
+
+TEST(StudioTest, RegistryChangesReachDevicesOnlyWhileOpen)
+{
+	class UpdatedDevice : public PDevice
+	{
+	public:
+		using PDevice::PDevice;
+		void update(CmObject*, int32 message) override { seen.push_back(message); }
+		std::vector<int32> seen;
+	};
+	FMessenger::instance()->dispatchPostedMessages();
+	PStudio studio;
+	auto* device = new UpdatedDevice("u");
+	studio.addDevice(device, 0);
+	studio.update(PPortRegistry::instance(), 100);
+	EXPECT_TRUE(device->seen.empty());
+	EXPECT_EQ(postedDetections(&studio), 0);
+	studio.open();
+	FMessenger::instance()->dispatchPostedMessages();
+	studio.update(PPortRegistry::instance(), 100);
+	EXPECT_EQ(device->seen, std::vector<int32>{100});
+	EXPECT_EQ(postedDetections(&studio), 1);
+	studio.close();
+	FMessenger::instance()->dispatchPostedMessages();
+}
