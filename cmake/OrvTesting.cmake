@@ -8,6 +8,6 @@ function(orv_add_test_executable name)
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
     DISCOVERY_TIMEOUT 60
     # A test that hangs fails on its own instead of holding the whole run.
-    PROPERTIES TIMEOUT 300
+    PROPERTIES LABELS ${name} TIMEOUT 300
                ENVIRONMENT "ORV_SOURCE_DIR=${CMAKE_SOURCE_DIR};ORV_BINARY_DIR=${CMAKE_BINARY_DIR}")
 endfunction()

@@ -9,9 +9,15 @@ packages=(
   libopenblas-serial-dev liblapacke-dev
   libasound2-dev libjack-jackd2-dev jackd2
   # benchmark-only reference (make bench), never needed by the build or the tests
-  libfftw3-dev
+  libfftw3-dev libtbb-dev libxml2-dev
+  # fuzzing and thread checking (make fuzz, make test-tsan): clang, its sanitizer runtimes, symbolizer
+  clang-14 libclang-rt-14-dev llvm-14
+  libebur128-dev # benchmark-only reference of the loudness meters (make bench)
   # test-only outside references
   libmpfr-dev python3 python3-numpy python3-scipy
+  ffmpeg # test-only: its ebur128 filter cross-checks the loudness meters (tests skip without it)
+  # quality-2 resampling library loaded at run time; its headers and libsamplerate for tests and benchmarks
+  libsoxr0 libsoxr-dev libsamplerate0-dev
 )
 
 missing=()

@@ -28,6 +28,23 @@ constexpr PackBytes kPack24Swapped[3] = {{2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12
 constexpr PackBytes kUnpack24[4] = {{0, 0, 1, 2, 3, 3, 4, 5, 6, 6, 7, 8, 9, 9, 10, 11}, {12, 12, 13, 14, 15, 15, 16, 17, 18, 18, 19, 20, 21, 21, 22, 23}, {8, 8, 9, 10, 11, 11, 12, 13, 14, 14, 15, 16, 17, 17, 18, 19}, {4, 4, 5, 6, 7, 7, 8, 9, 10, 10, 11, 12, 13, 13, 14, 15}};
 constexpr PackBytes kUnpack24Swapped[4] = {{0, 2, 1, 0, 3, 5, 4, 3, 6, 8, 7, 6, 9, 11, 10, 9}, {12, 14, 13, 12, 15, 17, 16, 15, 18, 20, 19, 18, 21, 23, 22, 21}, {8, 10, 9, 8, 11, 13, 12, 11, 14, 16, 15, 14, 17, 19, 18, 17}, {4, 6, 5, 4, 7, 9, 8, 7, 10, 12, 11, 10, 13, 15, 14, 13}};
 
+// Two-source byte shuffle with a constant mask. gcc lowers its builtin to one or two byte shuffles;
+// clang has no such builtin, so its builds (the fuzzing tree) take the plain loop with the same result.
+inline PackBytes shuffleBytes(PackBytes a, PackBytes b, PackBytes mask)
+{
+#if defined(__clang__)
+    PackBytes result;
+    for (int i = 0; i < 16; ++i)
+    {
+        const int index = mask[i] & 31;
+        result[i] = index < 16 ? a[index] : b[index - 16];
+    }
+    return result;
+#else
+    return __builtin_shuffle(a, b, mask);
+#endif
+}
+
 inline bool apart(const void* a, size_t aBytes, const void* b, size_t bBytes)
 {
     const Byte* x = static_cast<const Byte*>(a);
@@ -47,9 +64,9 @@ inline void pack24Block(const int32_t* values, Byte* out)
     __builtin_memcpy(&b, values + 4, 16);
     __builtin_memcpy(&c, values + 8, 16);
     __builtin_memcpy(&d, values + 12, 16);
-    const PackBytes first = __builtin_shuffle(a, b, kFirst);
-    const PackBytes second = __builtin_shuffle(b, c, kSecond);
-    const PackBytes third = __builtin_shuffle(c, d, kThird);
+    const PackBytes first = shuffleBytes(a, b, kFirst);
+    const PackBytes second = shuffleBytes(b, c, kSecond);
+    const PackBytes third = shuffleBytes(c, d, kThird);
     __builtin_memcpy(out, &first, 16);
     __builtin_memcpy(out + 16, &second, 16);
     __builtin_memcpy(out + 32, &third, 16);
@@ -67,10 +84,10 @@ inline void unpack24Vectors(const Byte* in, PackInts* vectors)
     __builtin_memcpy(&a, in, 16);
     __builtin_memcpy(&b, in + 16, 16);
     __builtin_memcpy(&c, in + 32, 16);
-    vectors[0] = reinterpret_cast<PackInts>(__builtin_shuffle(a, b, k0)) >> 8;
-    vectors[1] = reinterpret_cast<PackInts>(__builtin_shuffle(a, b, k1)) >> 8;
-    vectors[2] = reinterpret_cast<PackInts>(__builtin_shuffle(b, c, k2)) >> 8;
-    vectors[3] = reinterpret_cast<PackInts>(__builtin_shuffle(c, c, k3)) >> 8;
+    vectors[0] = reinterpret_cast<PackInts>(shuffleBytes(a, b, k0)) >> 8;
+    vectors[1] = reinterpret_cast<PackInts>(shuffleBytes(a, b, k1)) >> 8;
+    vectors[2] = reinterpret_cast<PackInts>(shuffleBytes(b, c, k2)) >> 8;
+    vectors[3] = reinterpret_cast<PackInts>(shuffleBytes(c, c, k3)) >> 8;
 }
 
 template <class F>
@@ -85,10 +102,10 @@ inline void unpack24Block(const Byte* in, int32_t* values)
     __builtin_memcpy(&a, in, 16);
     __builtin_memcpy(&b, in + 16, 16);
     __builtin_memcpy(&c, in + 32, 16);
-    const PackInts v0 = reinterpret_cast<PackInts>(__builtin_shuffle(a, b, k0)) >> 8;
-    const PackInts v1 = reinterpret_cast<PackInts>(__builtin_shuffle(a, b, k1)) >> 8;
-    const PackInts v2 = reinterpret_cast<PackInts>(__builtin_shuffle(b, c, k2)) >> 8;
-    const PackInts v3 = reinterpret_cast<PackInts>(__builtin_shuffle(c, c, k3)) >> 8;
+    const PackInts v0 = reinterpret_cast<PackInts>(shuffleBytes(a, b, k0)) >> 8;
+    const PackInts v1 = reinterpret_cast<PackInts>(shuffleBytes(a, b, k1)) >> 8;
+    const PackInts v2 = reinterpret_cast<PackInts>(shuffleBytes(b, c, k2)) >> 8;
+    const PackInts v3 = reinterpret_cast<PackInts>(shuffleBytes(c, c, k3)) >> 8;
     __builtin_memcpy(values, &v0, 16);
     __builtin_memcpy(values + 4, &v1, 16);
     __builtin_memcpy(values + 8, &v2, 16);
@@ -177,8 +194,8 @@ bool splitInt(const void* source, D* left, D* right, int32_t frames, float leftG
                     {
                         const PackFloats a = scales * __builtin_convertvector(vectors[2 * q], PackFloats);
                         const PackFloats b = scales * __builtin_convertvector(vectors[2 * q + 1], PackFloats);
-                        const PackFloats l = __builtin_shuffle(a, b, PackInts{0, 2, 4, 6});
-                        const PackFloats r = __builtin_shuffle(a, b, PackInts{1, 3, 5, 7});
+                        const PackFloats l = __builtin_shufflevector(a, b, 0, 2, 4, 6);
+                        const PackFloats r = __builtin_shufflevector(a, b, 1, 3, 5, 7);
                         __builtin_memcpy(left + f + 4 * q, &l, 16);
                         __builtin_memcpy(right + f + 4 * q, &r, 16);
                     }

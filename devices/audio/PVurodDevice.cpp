@@ -310,7 +310,7 @@ void PVurodDevice::restoreSettings()
 	FGlobalDefaultPool* pool = FGlobalDefaultPool::instance();
 	if (!componentDevice || !pool)
 		return;
-	const std::string& group = getID();
+	const std::string group = getID();
 	if (pool->getDefaults(group.c_str(), 0, false))
 	{
 		int32 value = 0;
@@ -344,7 +344,7 @@ void PVurodDevice::storeSettings()
 	FGlobalDefaultPool* pool = FGlobalDefaultPool::instance();
 	if (!componentDevice || !pool)
 		return;
-	const char8* group = getID().c_str();
+	const char8* group = getID();
 	pool->setInt(group, "ClockSourceIndex", componentDevice->getClockSource());
 	pool->setInt(group, "DirectMonitor", componentDevice->isDirectMonitoring() ? 1 : 0);
 	pool->setInt(group, "ExternallyClocked", externallyClocked ? 1 : 0);

@@ -68,7 +68,8 @@ PVurodManager::~PVurodManager()
 				component->closeDevice(device->getComponentDevice());
 			device->setComponentDevice(nullptr);
 		}
-		removeChild(child);
+		if (FNode* removed = removeChild(child))
+			removed->release();
 	}
 	if (component)
 	{
@@ -139,7 +140,8 @@ bool PVurodManager::stopComponent(bool flag)
 
 void PVurodManager::removeChildDevice(PVurodDevice* device)
 {
-	removeChild(device);
+	if (FNode* removed = removeChild(device))
+		removed->release();
 }
 
 bool PVurodManager::close()
@@ -173,7 +175,7 @@ void PVurodManager::storeSettings()
 	if (!component || !pool)
 		return;
 	auto* current = dynamic_cast<PDevice*>(getChild(0));
-	pool->setString(kGroup, "DeviceName", current ? current->getID().c_str() : "null");
+	pool->setString(kGroup, "DeviceName", current ? current->getID() : "null");
 	auto* known = new CmLinkedList;
 	known->setOwnership(CmContainer::kOwned);
 	for (const std::string& id : getDriverIdList())
@@ -259,9 +261,9 @@ PVurodDevice* PVurodManager::selectDriver(const char8* id, bool replaceCurrent, 
 	bool oldWasOpen = false;
 	if (old && old->getComponentDevice())
 	{
-		if (id && old->getID() == id)
+		if (id && std::string(old->getID()) == id)
 			return old;
-		if (!id && old->getID() == "null")
+		if (!id && std::string(old->getID()) == "null")
 			return old;
 		old->storeSettings();
 		if (component->isRunning() && component->stop(true) == resultOk)
@@ -294,7 +296,7 @@ PVurodDevice* PVurodManager::selectDriver(const char8* id, bool replaceCurrent, 
 				*errorText = error;
 			if (old && oldWasOpen)
 			{
-				if (IAudioDevice* again = component->openDevice(old->getID().c_str(), nullptr))
+				if (IAudioDevice* again = component->openDevice(old->getID(), nullptr))
 				{
 					old->setComponentDevice(again);
 					old->syncPorts(IAudioDevice::kOutputs);
@@ -322,8 +324,7 @@ PVurodDevice* PVurodManager::selectDriver(const char8* id, bool replaceCurrent, 
 			old->setComponentDevice(nullptr);
 			removeChildDevice(old);
 		}
-		insertChild(fresh, 0);
-		fresh->release();
+		insertChild(fresh, 0); // the list takes the new device's reference
 		if (PPortRegistry* registry = PPortRegistry::instance())
 			registry->checkMissingPorts(false, "audio");
 	}
@@ -376,7 +377,7 @@ bool PVurodManager::reopenDevices(int32 index)
 		auto* device = dynamic_cast<PVurodDevice*>(getChild(i));
 		if (!device || device->getComponentDevice())
 			continue;
-		if (IAudioDevice* again = component->openDevice(device->getID().c_str(), nullptr))
+		if (IAudioDevice* again = component->openDevice(device->getID(), nullptr))
 		{
 			device->setComponentDevice(again);
 			device->syncPorts(IAudioDevice::kOutputs);
@@ -533,7 +534,7 @@ PDevice* PVurodManager::findDeviceByName(const char8* id) const
 	if (!id)
 		return nullptr;
 	for (int32 i = 0; i < countChildren(); ++i)
-		if (auto* device = dynamic_cast<PDevice*>(getChild(i)); device && device->getID() == id)
+		if (auto* device = dynamic_cast<PDevice*>(getChild(i)); device && std::string(device->getID()) == id)
 			return device;
 	return nullptr;
 }

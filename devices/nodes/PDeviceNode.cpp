@@ -69,12 +69,14 @@ PDeviceNode::~PDeviceNode()
 
 bool PDeviceNode::isActive() const
 {
+	FNode* parent = getParent();
 	auto* up = parent && parent->isTypeOf("PDeviceNode", true) ? static_cast<PDeviceNode*>(parent) : nullptr;
 	return up ? up->isActive() : false;
 }
 
 PDevice* PDeviceNode::getDevice()
 {
+	FNode* parent = getParent();
 	auto* up = parent && parent->isTypeOf("PDeviceNode", true) ? static_cast<PDeviceNode*>(parent) : nullptr;
 	return up ? up->getDevice() : nullptr;
 }
@@ -111,8 +113,8 @@ bool PDeviceNode::needsUpdate() const
 {
 	if (needsUpdateFlag)
 		return true;
-	for (FNode* child : children)
-		if (child->isTypeOf("PDeviceNode", true) && static_cast<PDeviceNode*>(child)->needsUpdate())
+	for (int32 i = 0; i < countChildren(); ++i)
+		if (FNode* child = getChild(i); child->isTypeOf("PDeviceNode", true) && static_cast<PDeviceNode*>(child)->needsUpdate())
 			return true;
 	return false;
 }
@@ -120,8 +122,8 @@ bool PDeviceNode::needsUpdate() const
 void PDeviceNode::flushUpdates()
 {
 	needsUpdateFlag = 0;
-	for (FNode* child : children)
-		if (child->isTypeOf("PDeviceNode", true))
+	for (int32 i = 0; i < countChildren(); ++i)
+		if (FNode* child = getChild(i); child->isTypeOf("PDeviceNode", true))
 			static_cast<PDeviceNode*>(child)->flushUpdates();
 }
 
@@ -156,8 +158,8 @@ FNode* PDeviceNode::findChild(const char8* idOrName) const
 		return byID;
 	if (!idOrName)
 		return nullptr;
-	for (FNode* child : children)
-		if (child->isTypeOf("PDeviceNode", true) && static_cast<PDeviceNode*>(child)->name == idOrName)
+	for (int32 i = 0; i < countChildren(); ++i)
+		if (FNode* child = getChild(i); child->isTypeOf("PDeviceNode", true) && static_cast<PDeviceNode*>(child)->name == idOrName)
 			return child;
 	return nullptr;
 }
@@ -180,13 +182,13 @@ bool PDeviceNode::insertChild(FNode* child, int32 index)
 	return FNode::insertChild(child, index);
 }
 
-bool PDeviceNode::removeChild(FNode* child)
+FNode* PDeviceNode::removeChild(FNode* child, bool flag)
 {
 	if (!child || !child->isTypeOf("PDeviceNode", true) || indexOfChild(child) < 0)
-		return false;
+		return nullptr;
 	if (auto* listener = nearestListener())
 		listener->deviceNodeRemoved(this, static_cast<PDeviceNode*>(child));
-	return FNode::removeChild(child);
+	return FNode::removeChild(child, flag);
 }
 
 bool PDeviceNode::storeAttributes(FAttributes& attributes)
@@ -223,7 +225,7 @@ bool PDeviceNode::restoreAttributes(FAttributes& attributes)
 	if (const char8* text = attributes.getString8("ClassName"))
 		nodeClassName = text;
 	ok = FNode::restoreAttributes(attributes) && ok;
-	if (id.empty())
+	if (!*getID())
 		setID(name.c_str());
 	int64 flags = 0;
 	attributes.getInt("NodeFlags", flags);

@@ -3,7 +3,7 @@
 // and persistence as attributes and as a binary record.
 #pragma once
 
-#include "devices/nodes/FNode.h"
+#include "foundation/util/FNode.h"
 #include "foundation/base/objects/CmUID.h"
 
 #include <string>
@@ -85,7 +85,8 @@ public:
 	FNode* findChild(const char8* idOrName) const override;
 	bool addChild(FNode* child) override;
 	bool insertChild(FNode* child, int32 index) override;
-	bool removeChild(FNode* child) override;
+	// The child's reference passes to the caller; null when it is not a device node child.
+	FNode* removeChild(FNode* child, bool flag = false) override;
 
 	bool storeAttributes(FAttributes& attributes) override;
 	bool restoreAttributes(FAttributes& attributes) override;

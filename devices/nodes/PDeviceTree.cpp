@@ -8,14 +8,14 @@
 
 namespace Morvellan {
 
-MORV_DEFINE_CLASS_RECORD(PDeviceTree, CmObject, 0)
+MORV_DEFINE_CLASS_RECORD(PDeviceTree, FTree, 0)
 
 PDeviceTree::PDeviceTree()
 : root(new PDeviceNode("Device Root", "Device Root", "Device Root")), treeName("Devices")
 {
 }
 
-PDeviceTree::PDeviceTree(const PDeviceTree& other) : CmObject(other), root(other.root), treeName(other.treeName)
+PDeviceTree::PDeviceTree(const PDeviceTree& other) : FTree(other), root(other.root), treeName(other.treeName)
 {
 	root->addRef();
 }
@@ -23,6 +23,27 @@ PDeviceTree::PDeviceTree(const PDeviceTree& other) : CmObject(other), root(other
 PDeviceTree::~PDeviceTree()
 {
 	root->release();
+}
+
+bool PDeviceTree::addDevice(PDeviceNode* device)
+{
+	if (!device)
+		return false;
+	if (root->indexOfChild(device) >= 0)
+		return true;
+	device->addRef();
+	if (root->addChild(device))
+		return true;
+	device->release();
+	return false;
+}
+
+bool PDeviceTree::removeDevice(PDeviceNode* device)
+{
+	FNode* removed = root->removeChild(device);
+	if (removed)
+		removed->release();
+	return removed != nullptr;
 }
 
 PDeviceReference::PDeviceReference(const char8* text) : kind(kName), name(text ? text : "") {}

@@ -8,7 +8,7 @@
 
 namespace Morvellan {
 
-class PDeviceTree : public CmObject
+class PDeviceTree : public FTree
 {
 public:
 	PDeviceTree();
@@ -16,14 +16,16 @@ public:
 	PDeviceTree(const PDeviceTree& other);
 	~PDeviceTree() override;
 
-	MORV_TYPE_TEST(PDeviceTree, CmObject)
+	MORV_TYPE_TEST(PDeviceTree, FTree)
 	MORV_DECLARE_CLASS_RECORD
 	PDeviceTree* clone() const override { return new PDeviceTree(*this); }
 
+	PDeviceNode* getRoot() override { return root; }
 	PDeviceNode* getRoot() const { return root; }
 	const std::string& getName() const { return treeName; }
-	bool addDevice(PDeviceNode* device) { return root->addChild(device); }
-	bool removeDevice(PDeviceNode* device) { return root->removeChild(device); }
+	// The tree takes a reference of its own; removing releases it.
+	bool addDevice(PDeviceNode* device);
+	bool removeDevice(PDeviceNode* device);
 
 private:
 	PDeviceNode* root;

@@ -91,7 +91,7 @@ bool PDevice::resetPorts()
 
 PPort* PDevice::findPort(const char8* deviceID, const char8* portName, bool input) const
 {
-	if (deviceID && getID() != deviceID)
+	if (deviceID && std::string(getID()) != deviceID)
 		return nullptr;
 	return findIn(input ? inputs : outputs, portName);
 }

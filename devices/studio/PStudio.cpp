@@ -147,7 +147,8 @@ bool PStudio::removeAllDevices()
 	while (root->countChildren() > 0)
 	{
 		// The tree's hold is the studio's reference.
-		root->removeChild(root->getChild(root->countChildren() - 1));
+		if (FNode* removed = root->removeChild(root->getChild(root->countChildren() - 1)))
+			removed->release();
 	}
 	return true;
 }
@@ -230,7 +231,7 @@ bool PStudio::addDevice(PDevice* device, uint32 nodeFlags)
 	if (!device)
 		return false;
 	PDeviceNode* root = deviceTree->getRoot();
-	if (!device->getID().empty() && root->FNode::findChild(device->getID().c_str()) == device)
+	if (*device->getID() && root->FNode::findChild(device->getID()) == device)
 		return false;
 	if (containsDevice(device))
 		return false;
@@ -255,8 +256,7 @@ bool PStudio::addDevice(PDevice* device, uint32 nodeFlags)
 		}
 	}
 	device->setNodeFlags(device->getNodeFlags() | nodeFlags);
-	root->addChild(device);
-	device->release(); // the tree now holds the caller's reference
+	root->addChild(device); // the tree now holds the caller's reference
 	if (isOpen())
 	{
 		if (!device->open())
@@ -291,7 +291,8 @@ bool PStudio::removeDevice(PDevice* device)
 		device->close();
 	PDeviceNode* root = deviceTree->getRoot();
 	if (containsDevice(device))
-		root->removeChild(device); // releases the studio's hold
+		if (FNode* removed = root->removeChild(device))
+			removed->release(); // the studio's hold
 	changed(102);
 	root->changed(1);
 	return true;
@@ -304,7 +305,7 @@ void PStudio::renameDevice(PDevice* device, const char8* name)
 	auto idTaken = [&](const std::string& text) {
 		PDeviceNode* root = deviceTree->getRoot();
 		for (int32 i = 0; i < root->countChildren(); ++i)
-			if (root->getChild(i)->isTypeOf("PDevice", true) && root->getChild(i)->getID() == text)
+			if (root->getChild(i)->isTypeOf("PDevice", true) && std::string(root->getChild(i)->getID()) == text)
 				return true;
 		return false;
 	};
@@ -350,7 +351,7 @@ PDeviceNode* PStudio::findNode(const char8* path) const
 {
 	if (!path)
 		return nullptr;
-	FNode* node = FNode::findNode(deviceTree->getRoot(), path);
+	FNode* node = deviceTree->getRoot()->findNode(path, false);
 	return node && node->isTypeOf("PDeviceNode", true) ? static_cast<PDeviceNode*>(node) : nullptr;
 }
 

@@ -48,16 +48,43 @@ public:
 	// Instances and references are held for the read only.
 	~ArchiveReadObjects();
 
-	// The first instance of an id is the one references find.
+	// Around the reading of the stored attributes of the instance with this id.
+	void enterRecord(uint64 id) { openRecords.push_back(id); }
+	void leaveRecord() { openRecords.pop_back(); }
+	// The first instance of an id is the one references find; it is added once its record is read.
 	void addInstance(FXmlInstance* instance);
 	FXmlInstance* findInstance(uint64 id) const;
 	void addPendingReference(FXmlReference* reference);
-	// Gives every pending reference the instance of its id, when one was read.
+	// Gives every pending reference the instance of its id, when one was read, unless the reference
+	// lies inside a record that the instance already leads to (through the records it holds and the
+	// references they resolved): a reference to a record still being read (its own or an enclosing
+	// one), or one that would otherwise close a circle, would keep every record of the circle alive
+	// for ever, and stays unresolved. References to records that ended before them always resolve
+	// first; only the few that point ahead are checked.
 	void resolveReferences();
 
 private:
-	std::unordered_map<uint64, FXmlInstance*> instances;
-	std::vector<FXmlReference*> pending;
+	struct Pending
+	{
+		FXmlReference* reference;
+		bool nested;
+		uint64 enclosing;
+		uint64 instancesBefore;
+	};
+	struct Entry
+	{
+		FXmlInstance* instance;
+		uint64 order;
+	};
+	// Whether a chain of held records and resolved references leads from one id to the other.
+	bool leadsTo(uint64 from, uint64 to) const;
+
+	std::unordered_map<uint64, Entry> instances;
+	std::vector<Pending> pending;
+	std::vector<uint64> openRecords;
+	// Per id, the ids its record holds or refers to.
+	std::unordered_map<uint64, std::vector<uint64>> links;
+	uint64 instancesRead = 0;
 };
 
 } // namespace Morvellan

@@ -6,6 +6,7 @@
 #include "foundation/base/containers/CmArray.h"
 #include "foundation/base/objects/CmObject.h"
 #include "foundation/services/FAttributeList.h"
+#include "foundation/services/FStrIDAttributeList.h"
 #include "foundation/services/FStringIDAttribute.h"
 
 namespace Morvellan {
@@ -147,6 +148,13 @@ public:
 	// Replaces every object held in the tree by instance records and gives borrowed texts and
 	// buffers copies of their own; false at the first object that refuses to store itself.
 	bool detachObjects();
+
+	// Extra values of keyed lists as a nested set under a name ("Additional Attributes" for null). The
+	// nested set borrows texts and objects from the source list.
+	bool writeAdditionalAttributes(const FIntIDAttributeList& source, const char8* name = nullptr);
+	bool writeAdditionalAttributes(const FStrIDAttributeList& source, const char8* name = nullptr);
+	bool readAdditionalAttributes(FIntIDAttributeList& target, const char8* name = nullptr, bool keepExisting = false);
+	bool readAdditionalAttributes(FStrIDAttributeList& target, const char8* name = nullptr, bool keepExisting = false);
 
 	// The entry array, null while the set never held an entry.
 	CmArray* getEntryArray() const { return entries.getArray(); }

@@ -312,7 +312,10 @@ FXmlInstance* FBinArchive::readObjectRecord(ArchiveReadObjects& read)
 	if (!readStringData(className, in) || !in.readUInt64(id))
 		return nullptr;
 	auto* attributes = new FAttributes;
-	if (!readAttributes(*attributes, read))
+	read.enterRecord(id);
+	const bool attributesRead = readAttributes(*attributes, read);
+	read.leaveRecord();
+	if (!attributesRead)
 	{
 		attributes->release();
 		return nullptr;

@@ -415,7 +415,10 @@ bool FXmlArchiveParser::readObject(const FXmlAttributeList& attributes, bool isE
 	}
 
 	auto* stored = new FAttributes;
-	if (!parseContent(kObjectContext, stored, isEmpty))
+	read.enterRecord(id);
+	const bool contentRead = parseContent(kObjectContext, stored, isEmpty);
+	read.leaveRecord();
+	if (!contentRead)
 	{
 		stored->release();
 		return false;

@@ -72,7 +72,7 @@ private:
 	FAttributes::EntryList* rootReferences = nullptr;
 	FAttributes::EntryList* rootValues = nullptr;
 	FAttributes* target = nullptr;
-	FXmlArchive* archive;
+	[[maybe_unused]] FXmlArchive* archive;
 	ArchiveReadObjects read;
 	const char8* rootName = nullptr;
 	int32 nesting = 0;

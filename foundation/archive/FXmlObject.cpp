@@ -71,21 +71,31 @@ FXmlInstance::~FXmlInstance()
 
 CmObject* FXmlInstance::getObject()
 {
-	if (object)
+	if (object || making)
 		return object;
-	if (!attributes || storedClassName.length() == 0)
+	if (!attributes)
 		return nullptr;
+	if (storedClassName.length() == 0)
+	{
+		// Nothing can be made; the attributes would only keep what they refer to alive.
+		attributes->release();
+		attributes = nullptr;
+		return nullptr;
+	}
 	const char8* name = storedClassName.narrowText();
 	FUnknown* made = ClassFactory::instance()->createInstance(name);
 	FObject* behind = made ? FObject::objectFromUnknown(made) : nullptr;
 	if (behind && behind->isTypeOf("CmObject", true))
 	{
-		object = static_cast<CmObject*>(behind);
-		if (!object->restoreAttributes(*attributes))
-		{
-			object->release();
-			object = nullptr;
-		}
+		// A record that reaches itself while its object is made finds no object: the object is
+		// handed out only once it is whole, and never to its own attributes.
+		making = true;
+		auto* candidate = static_cast<CmObject*>(behind);
+		if (candidate->restoreAttributes(*attributes))
+			object = candidate;
+		else
+			candidate->release();
+		making = false;
 	}
 	else
 	{

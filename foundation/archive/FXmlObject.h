@@ -61,6 +61,7 @@ private:
 	CmObject* object = nullptr;
 	FAttributes* attributes;
 	String storedClassName;
+	bool making = false;
 };
 
 class FXmlReference : public FXmlObject

@@ -144,6 +144,10 @@ bool SerialQueue::isFinished() const
 
 Task* SerialQueue::tryDequeue()
 {
+    // Read before the swap: the workers that the gate lets through together then only share the flag's cache
+    // line instead of taking it from each other in turn. The answer is the one the swap would give.
+    if (busy.load(std::memory_order_relaxed) || pending.load(std::memory_order_relaxed) == 0)
+        return nullptr;
     bool idle = false;
     if (!busy.compare_exchange_strong(idle, true))
         return nullptr;

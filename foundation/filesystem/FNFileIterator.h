@@ -31,7 +31,7 @@ public:
 private:
 	FNPath* entry;
 	std::string folderText; // native text of the folder, ending with "/"
-	bool resolveAliases;
+	[[maybe_unused]] bool resolveAliases;
 	bool skipTypeDetection;
 	int32 cursor = 1;
 	int32 count = -1;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace Morvellan {
@@ -243,7 +244,9 @@ bool FContainerFile::readRoots(uint32 expectedFormType)
 		uint32 id = 0;
 		int64 size = 0;
 		bool ok = readChunkHeader(id, size);
-		int64 chunkEnd = chunkStart + chunkHeaderSize() + size;
+		// A size near the top of the range would overflow the end: checked before adding.
+		ok = ok && chunkStart >= 0 && size <= std::numeric_limits<int64>::max() - chunkStart - chunkHeaderSize();
+		int64 chunkEnd = ok ? chunkStart + chunkHeaderSize() + size : 0;
 		// No chunk can reach beyond the file; a larger size is damage.
 		ok = ok && (length < 0 || chunkEnd <= length);
 		if (ok && id == kArchChunkId)

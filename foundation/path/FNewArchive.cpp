@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <typeinfo>
+#include <limits>
 
 namespace Morvellan {
 
@@ -122,7 +124,10 @@ bool FNewArchive::readSize(int64& size)
 		size = narrow;
 	}
 	// No object's data can reach beyond the stream; a larger size is damage, not data.
-	return streamEnd < 0 || size <= streamEnd - position();
+	const int64 here = position();
+	if (here < 0 || size > std::numeric_limits<int64>::max() - here)
+		return false;
+	return streamEnd < 0 || size <= streamEnd - here;
 }
 
 bool FNewArchive::writeClassName(const MetaClass* record)
@@ -153,19 +158,23 @@ bool FNewArchive::enterWritten(const void* item, int64 offset)
 		reportError(kErrorOutOfBoundObjectID, nullptr);
 		return false;
 	}
-	written[item] = offset;
+	written.set(item, offset);
 	return true;
 }
 
 bool FNewArchive::writeClassRef(MetaClass* record)
 {
-	auto known = written.find(record);
-	if (known != written.end())
-		return writeWord((wide ? kWideHighBit : 0x80000000ll) | known->second);
+	if (record == lastClass)
+		return writeWord((wide ? kWideHighBit : 0x80000000ll) | lastClassOffset);
+	if (const int64* known = written.find(record))
+	{
+		lastClass = record;
+		lastClassOffset = *known;
+		return writeWord((wide ? kWideHighBit : 0x80000000ll) | *known);
+	}
 
 	bool ok = true;
-	for (MetaClass* ancestor = record->parent; ancestor && written.find(ancestor) == written.end();
-	     ancestor = ancestor->parent)
+	for (MetaClass* ancestor = record->parent; ancestor && !written.find(ancestor); ancestor = ancestor->parent)
 	{
 		int64 offset = position() - start;
 		ok = writeWord(kAncestorClassWord) && writeClassName(ancestor) && ok;
@@ -184,9 +193,8 @@ bool FNewArchive::writeObjectImpl(CmObject* object, bool share)
 		return writeWord(0);
 	if (share)
 	{
-		auto known = written.find(object);
-		if (known != written.end())
-			return writeWord(known->second);
+		if (const int64* known = written.find(object))
+			return writeWord(*known);
 	}
 
 	MetaClass* record = object->metaClass();
@@ -282,7 +290,8 @@ bool FNewArchive::readClassRecordAt(int64 offset, LoadedClass*& entry)
 	entry = nullptr;
 	int64 here = position();
 	// Class records always precede their references.
-	if (offset < 0 || start + offset >= here || streamer->seek(start + offset, 0) != start + offset)
+	// Compared before adding: an offset near the top of the range would overflow the sum.
+	if (offset < 0 || here < start || offset >= here - start || streamer->seek(start + offset, 0) != start + offset)
 		return false;
 	int64 word = 0;
 	std::string name;
@@ -394,14 +403,23 @@ CmObject* FNewArchive::readObjectImpl(const char8* expectedClass, int32)
 	if (MetaClass* record = readClassRef(reference))
 	{
 		int64 dataEnd = reference.dataStart + reference.size;
-		bool kindMatches = !expectedClass || record->createsKindOf(expectedClass);
-		FUnknown* made = kindMatches ? record->createInstanceOf(expectedClass) : nullptr;
+		// A run of objects of one class asked for as one kind passes the same name tests every time:
+		// after the first, only the made object's type is compared with the last one's.
+		const bool repeated = record == lastKind.record && lastKind.sameExpected(expectedClass);
+		bool kindMatches = repeated || !expectedClass || record->createsKindOf(expectedClass);
+		FUnknown* made = kindMatches ? record->createInstanceOf(repeated ? nullptr : expectedClass) : nullptr;
 		CmObject* object = nullptr;
 		if (made)
 		{
 			FObject* candidate = FObject::objectFromUnknown(made);
-			if (candidate && candidate->isTypeOf("CmObject", true)
+			bool typeMatches = candidate && repeated && lastKind.type && typeid(*candidate) == *lastKind.type;
+			if (!typeMatches && candidate && candidate->isTypeOf("CmObject", true)
 			    && (!expectedClass || candidate->isTypeOf(expectedClass, true)))
+			{
+				typeMatches = true;
+				lastKind.remember(record, expectedClass, typeid(*candidate));
+			}
+			if (typeMatches)
 				object = static_cast<CmObject*>(candidate);
 			else
 			{
@@ -417,14 +435,22 @@ CmObject* FNewArchive::readObjectImpl(const char8* expectedClass, int32)
 		}
 
 		int64 sizeOffset = reference.dataStart - wordSize() - start;
-		auto at = std::lower_bound(loadedObjects.begin(), loadedObjects.end(), sizeOffset,
-		                           [](const LoadedObject& entry, int64 key) { return entry.offset < key; });
-		loadedObjects.insert(at, LoadedObject{sizeOffset, object, 1});
+		// Objects are read in the order of the stream, so the table almost always grows at its end.
+		if (loadedObjects.empty() || loadedObjects.back().offset < sizeOffset)
+			loadedObjects.push_back(LoadedObject{sizeOffset, object, 1, true});
+		else
+		{
+			auto at = std::lower_bound(loadedObjects.begin(), loadedObjects.end(), sizeOffset,
+			                           [](const LoadedObject& entry, int64 key) { return entry.offset < key; });
+			loadedObjects.insert(at, LoadedObject{sizeOffset, object, 1, true});
+		}
 
 		int32 savedVersion = currentVersion;
 		currentVersion = reference.version;
 		bool ok = object->readBinary(*this);
 		currentVersion = savedVersion;
+		if (LoadedObject* entry = findObject(sizeOffset))
+			entry->beingRead = false;
 		if (ok)
 		{
 			object->addRef();
@@ -445,7 +471,8 @@ CmObject* FNewArchive::readObjectImpl(const char8* expectedClass, int32)
 		return nullptr;
 	if (reference.word > 0)
 	{
-		if (LoadedObject* entry = findObject(reference.word))
+		LoadedObject* entry = findObject(reference.word);
+		if (entry && !entry->beingRead)
 		{
 			CmObject* object = entry->object;
 			if (!expectedClass || object->isTypeOf(expectedClass, true))

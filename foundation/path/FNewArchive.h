@@ -4,8 +4,10 @@
 #pragma once
 
 #include "foundation/base/io/FArchive.h"
+#include "foundation/path/PointerOffsetMap.h"
 
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -45,6 +47,8 @@ private:
 		int64 offset;
 		CmObject* object;
 		int16 referenceCount;
+		// Set while the object's own data is read: a reference to it then would hold it forever.
+		bool beingRead = false;
 	};
 	struct LoadedClass
 	{
@@ -89,7 +93,31 @@ private:
 	int64 streamEnd = -1;
 	std::vector<LoadedObject> loadedObjects;
 	std::vector<LoadedClass> loadedClasses;
-	std::unordered_map<const void*, int64> written;
+	PointerOffsetMap written;
+	// The class, asked-for kind and made type of the last object read that passed the kind tests.
+	struct KindCheck
+	{
+		const MetaClass* record = nullptr;
+		bool hasExpected = false;
+		std::string expected;
+		const std::type_info* type = nullptr;
+
+		bool sameExpected(const char8* name) const
+		{
+			return name ? hasExpected && expected == name : !hasExpected;
+		}
+		void remember(const MetaClass* r, const char8* name, const std::type_info& t)
+		{
+			record = r;
+			hasExpected = name != nullptr;
+			expected = name ? name : "";
+			type = &t;
+		}
+	};
+	KindCheck lastKind;
+	// The class record of the last object written and its offset: runs of one class skip the table.
+	const MetaClass* lastClass = nullptr;
+	int64 lastClassOffset = 0;
 };
 
 } // namespace Morvellan

@@ -6,6 +6,7 @@
 #include "foundation/base/io/FArchive.h"
 
 #include <cstring>
+#include <typeinfo>
 
 namespace Morvellan {
 
@@ -41,16 +42,27 @@ FStringIDAttribute::FStringIDAttribute(const FStringIDAttribute& other) : FAttri
 	}
 }
 
+namespace {
+
+// Entries are looked up by name among all the others of their set, so the type test comes first
+// cheaply: an object of exactly this class needs no walk through the class names.
+bool isEntry(CmObject* other)
+{
+	return typeid(*other) == typeid(FStringIDAttribute) || other->isTypeOf("FStringIDAttribute", true);
+}
+
+} // namespace
+
 bool FStringIDAttribute::isEqual(CmObject* other) const
 {
-	if (!other || !other->isTypeOf("FStringIDAttribute", true))
+	if (!other || !isEntry(other))
 		return false;
 	return std::strcmp(keyText(keyPointer), keyText(static_cast<FStringIDAttribute*>(other)->keyPointer)) == 0;
 }
 
 int32 FStringIDAttribute::compare(CmObject* other) const
 {
-	if (!other || !other->isTypeOf("FStringIDAttribute", true))
+	if (!other || !isEntry(other))
 		return CmObject::compare(other);
 	return std::strcmp(keyText(keyPointer), keyText(static_cast<FStringIDAttribute*>(other)->keyPointer));
 }

@@ -1,4 +1,4 @@
-// Allocator of zero-filled blocks aligned to 32 bytes (posix_memalign), for storage that real-time code reuses.
+// Allocator of blocks aligned for vector access (posix_memalign), for storage that real-time code reuses.
 #pragma once
 
 #include "foundation/thread/IAllocator.h"
@@ -11,7 +11,7 @@
 
 namespace Morvellan::Structures::Realtime {
 
-// Allocation failure raises the text "Not enough memory!" itself as the exception object.
+// Allocation failure raises the text "Not enough memory!" itself as the exception object. Blocks are not cleared.
 template <typename T, std::size_t Alignment = 32>
 class AlignedAllocator : public IAllocator<T>
 {
@@ -19,49 +19,88 @@ class AlignedAllocator : public IAllocator<T>
     static_assert(Alignment >= sizeof(void*) && (Alignment & (Alignment - 1)) == 0, "alignment must suit posix_memalign");
 
 public:
-    MemoryBlock<T> allocate(std::size_t count) override
+    // The process-wide instance; the allocator has no state.
+    static AlignedAllocator& instance()
+    {
+        static AlignedAllocator shared;
+        return shared;
+    }
+
+    AllocationBlock<T> allocate(uint64_t count) override
     {
         if (count == 0)
             return {};
-        if (count > std::numeric_limits<std::size_t>::max() / sizeof(T))
-            throw "Not enough memory!";
-        void* memory = nullptr;
-        if (posix_memalign(&memory, Alignment, count * sizeof(T)) != 0 || !memory)
-            throw "Not enough memory!";
-        std::memset(memory, 0, count * sizeof(T));
-        return {static_cast<T*>(memory), count};
+        return {obtain(count), count, count * sizeof(T)};
     }
 
-    MemoryBlock<T> copy(const MemoryBlock<T>& other) override
+    AllocationBlock<T> duplicate(const AllocationBlock<T>& other) override
     {
-        MemoryBlock<T> block = allocate(other.count);
-        if (block.count)
-            std::memcpy(static_cast<void*>(block.data), other.data, other.count * sizeof(T));
-        return block;
+        if (other.count == 0)
+            return {};
+        T* data = obtainBytes(other.bytes);
+        std::memcpy(static_cast<void*>(data), other.data, other.bytes);
+        return {data, other.count, other.bytes};
     }
 
-    void free(MemoryBlock<T>& block) override
+    void deallocate(AllocationBlock<T>& block) override
     {
-        std::free(block.data);
+        if (block.count != 0)
+            std::free(block.data);
         block = {};
     }
 
-    MemoryBlock<T> resize(MemoryBlock<T>& block, std::size_t count) override
+    void resize(AllocationBlock<T>& block, uint64_t count) override
     {
-        MemoryBlock<T> resized = allocate(count);
-        const std::size_t kept = std::min(block.count, count);
-        if (kept)
-            std::memcpy(static_cast<void*>(resized.data), block.data, kept * sizeof(T));
-        free(block);
-        return resized;
+        const uint64_t bytes = byteSize(count);
+        if (bytes != block.bytes)
+        {
+            if (count == 0)
+            {
+                std::free(block.data);
+                block.data = nullptr;
+            }
+            else
+            {
+                T* data = obtainBytes(bytes); // throws with the block untouched
+                const uint64_t kept = std::min(bytes, block.bytes);
+                if (kept)
+                    std::memcpy(static_cast<void*>(data), block.data, kept);
+                std::free(block.data);
+                block.data = data;
+            }
+        }
+        block.bytes = bytes;
+        block.count = count;
     }
 
-    void fill(MemoryBlock<T>& block, uint8_t byte) override { fill(block, byte, block.count); }
-
-    void fill(MemoryBlock<T>& block, uint8_t byte, std::size_t count) override
+    void fill(const AllocationBlock<T>& block, uint8_t byte) override
     {
-        if (block.data)
+        if (block.bytes != 0)
+            std::memset(static_cast<void*>(block.data), byte, block.bytes);
+    }
+
+    void fillCount(const AllocationBlock<T>& block, uint8_t byte, uint64_t count) override
+    {
+        if (block.bytes != 0)
             std::memset(static_cast<void*>(block.data), byte, std::min(count, block.count) * sizeof(T));
+    }
+
+private:
+    static uint64_t byteSize(uint64_t count)
+    {
+        if (count > std::numeric_limits<uint64_t>::max() / sizeof(T))
+            throw "Not enough memory!";
+        return count * sizeof(T);
+    }
+
+    static T* obtain(uint64_t count) { return obtainBytes(byteSize(count)); }
+
+    static T* obtainBytes(uint64_t bytes)
+    {
+        void* memory = nullptr;
+        if (posix_memalign(&memory, Alignment, bytes) != 0 || !memory)
+            throw "Not enough memory!";
+        return static_cast<T*>(memory);
     }
 };
 

@@ -21,11 +21,24 @@ FJobCountSpinBarrier::FJobCountSpinBarrier(int32_t count, SpinBudget budget)
     : FSpinBarrierBase(count, 0)
     , spinBudgetUnits(Thread::microsecondsToSpinUnits(budgetMicroseconds(count, budget)))
     , budgetParameters(budget)
+    , blocking(count)
 {
     busyCount.store(0);
 }
 
+void FJobCountSpinBarrier::setBlockingWaiters(int32_t n)
+{
+    blocking = n;
+    setSpinSlots(std::max(0, count() - std::max(0, n)));
+}
+
 void FJobCountSpinBarrier::setSpinningThreads(int32_t n)
+{
+    blocking = std::max(0, count() - n);
+    setSpinSlots(n);
+}
+
+void FJobCountSpinBarrier::setSpinSlots(int32_t n)
 {
     spinSlotsResetValue = n;
     spinSlots.exchange(n);

@@ -26,6 +26,11 @@ public:
 
     // Until this is called no thread spins.
     void setSpinningThreads(int32_t n);
+    // How many of the threads block at once without spinning; the others may spin. Every thread blocks until this
+    // or setSpinningThreads is called.
+    void setBlockingWaiters(int32_t n);
+    int32_t blockingWaiters() const { return blocking; }
+    void arriveAndWait() { wait(); }
 
     // Each of the count threads calls it once per cycle.
     void wait() override;
@@ -37,10 +42,12 @@ public:
 
 private:
     void pass();
+    void setSpinSlots(int32_t n);
 
     int32_t spinBudgetUnits;
-    SpinBudget budgetParameters;
+    [[maybe_unused]] SpinBudget budgetParameters;
     std::atomic<int32_t> leaderFlag{0};
+    int32_t blocking;
 };
 
 } // namespace Morvellan

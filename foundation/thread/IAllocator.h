@@ -1,36 +1,38 @@
-// Allocator interface of the fixed-capacity containers used in real-time code: blocks of trivially copyable elements.
+// Allocator interface of the real-time containers: blocks of trivially copyable elements.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 namespace Morvellan::Structures::Realtime {
 
+// An empty block is {null, 0, 0}.
 template <typename T>
-struct MemoryBlock
+struct AllocationBlock
 {
     T* data = nullptr;
-    std::size_t count = 0;
+    uint64_t count = 0; // elements
+    uint64_t bytes = 0; // count × size of T
 };
 
 template <typename T>
 class IAllocator
 {
 public:
-    virtual ~IAllocator() = default;
-
-    virtual MemoryBlock<T> allocate(std::size_t count) = 0;
-    // A new block holding a copy of other.
-    virtual MemoryBlock<T> copy(const MemoryBlock<T>& other) = 0;
+    virtual AllocationBlock<T> allocate(uint64_t count) = 0;
+    // A new block holding a byte copy of other.
+    virtual AllocationBlock<T> duplicate(const AllocationBlock<T>& other) = 0;
     // Frees the block and leaves it empty.
-    virtual void free(MemoryBlock<T>& block) = 0;
-    // A new block with the first min(old, new) elements of the old one, which is freed and left empty; count 0 only
-    // frees.
-    virtual MemoryBlock<T> resize(MemoryBlock<T>& block, std::size_t count) = 0;
+    virtual void deallocate(AllocationBlock<T>& block) = 0;
+    // Keeps the first min(old, new) bytes; count 0 frees.
+    virtual void resize(AllocationBlock<T>& block, uint64_t count) = 0;
     // Sets every byte of the block.
-    virtual void fill(MemoryBlock<T>& block, uint8_t byte) = 0;
+    virtual void fill(const AllocationBlock<T>& block, uint8_t byte) = 0;
     // Sets the bytes of the first count elements.
-    virtual void fill(MemoryBlock<T>& block, uint8_t byte, std::size_t count) = 0;
+    virtual void fillCount(const AllocationBlock<T>& block, uint8_t byte, uint64_t count) = 0;
+
+protected:
+    // Allocators are never deleted through the interface.
+    ~IAllocator() = default;
 };
 
 } // namespace Morvellan::Structures::Realtime

@@ -25,12 +25,43 @@ TreeBarrier::TreeBarrier(int32_t count, int32_t groups)
     : count(clampedCount(count))
     , groups(clampedGroups(count, groups))
     , root(this->groups)
-    , groupBarriers{Structures::Realtime::FixedSizeArray<TriggerBarrier>(static_cast<std::size_t>(this->groups)),
-                    Structures::Realtime::FixedSizeArray<TriggerBarrier>(static_cast<std::size_t>(this->groups))}
+{
+    try
+    {
+        for (auto& barriers : groupBarriers)
+        {
+            barriers.allocate(this->groups);
+            for (int32_t k = 0; k < this->groups; ++k)
+            {
+                auto barrier = std::make_unique<TriggerBarrier>(groupSize(k));
+                if (barriers.setIfEmpty(k, barrier.get()))
+                    barrier.release();
+            }
+        }
+    }
+    catch (...)
+    {
+        deleteGroupBarriers();
+        throw;
+    }
+}
+
+TreeBarrier::~TreeBarrier()
+{
+    deleteGroupBarriers();
+}
+
+void TreeBarrier::deleteGroupBarriers()
 {
     for (auto& barriers : groupBarriers)
-        for (int32_t k = 0; k < this->groups; ++k)
-            barriers.set(static_cast<std::size_t>(k), std::make_unique<TriggerBarrier>(groupSize(k)));
+    {
+        for (int32_t k = 0; k < groups; ++k)
+        {
+            delete barriers.get(k);
+            barriers.removeAt(k);
+        }
+        barriers.release();
+    }
 }
 
 int32_t TreeBarrier::groupSize(int32_t group) const
@@ -51,10 +82,10 @@ int32_t TreeBarrier::wait(int32_t timeoutMs)
     if (index < static_cast<uint32_t>(groups))
     {
         const int32_t result = root.wait(timeoutMs);
-        barriers.at(index)->trigger();
+        barriers.get(static_cast<int32_t>(index))->trigger();
         return result;
     }
-    return barriers.at(index % static_cast<uint32_t>(groups))->wait(timeoutMs);
+    return barriers.get(static_cast<int32_t>(index % static_cast<uint32_t>(groups)))->wait(timeoutMs);
 }
 
 // Real-time: one signal per group.

@@ -15,6 +15,9 @@ class TreeBarrier : public ITriggerBarrier
 public:
     // A group count above the thread count is lowered to it (at least 1 group, at least 1 thread).
     TreeBarrier(int32_t count, int32_t groups);
+    ~TreeBarrier() override;
+    TreeBarrier(const TreeBarrier&) = delete;
+    TreeBarrier& operator=(const TreeBarrier&) = delete;
 
     int32_t wait(int32_t timeoutMs) override;
     void trigger() override;
@@ -25,10 +28,12 @@ public:
     int32_t groupSize(int32_t group) const;
 
 private:
+    void deleteGroupBarriers();
+
     int32_t count;
     int32_t groups;
     TriggerBarrier root; // one waiter per group: the group's leader
-    Structures::Realtime::FixedSizeArray<TriggerBarrier> groupBarriers[2]; // one array per generation parity
+    Structures::Realtime::FixedSizeArray<TriggerBarrier*> groupBarriers[2]; // one array per generation parity, owned
     std::atomic<uint32_t> waitCounter{0};
 };
 

@@ -157,21 +157,8 @@ bool FXmlParser::refill()
 	return blockFill > 0;
 }
 
-uint8 FXmlParser::readChar()
+uint8 FXmlParser::peekBeyondBlock()
 {
-	if (position >= blockFill && !refill())
-		return 0;
-	uint8 c = block[position];
-	// A NUL stays unread, so that it ends the input for every later reader too.
-	if (c)
-		position++;
-	return c;
-}
-
-uint8 FXmlParser::peekChar()
-{
-	if (position < blockFill)
-		return block[position];
 	if (!hasLookAhead)
 	{
 		uint8 byte = 0;
@@ -233,14 +220,6 @@ void FXmlParser::countLineBreak(uint8 c)
 }
 
 // ---- tokens --------------------------------------------------------------------------------------
-
-bool FXmlParser::tokenPut(uint8 c, int32 limit)
-{
-	if (static_cast<int32>(token.size()) >= limit)
-		return false;
-	token.push_back(static_cast<char8>(c));
-	return true;
-}
 
 int32 FXmlParser::nextToken(bool inTag)
 {
@@ -377,6 +356,17 @@ int32 FXmlParser::readAttributeToken(uint8 first)
 	uint8 previous = 0;
 	for (;;)
 	{
+		if (!(options & kBackslashEscapes) && static_cast<int32>(token.size()) < kMaxAttributeToken)
+		{
+			// The plain part of the value at once, as far as the block reaches.
+			const uint32 run = plainRun(quote, static_cast<uint32>(kMaxAttributeToken - static_cast<int32>(token.size())));
+			if (run > 0)
+			{
+				token.append(reinterpret_cast<const char8*>(block.data() + position), run);
+				position += run;
+				continue;
+			}
+		}
 		c = readChar();
 		if (!c)
 			return kTokenEnd;
@@ -393,6 +383,14 @@ int32 FXmlParser::readText(uint8 first)
 	token.push_back(static_cast<char8>(first));
 	while (token.size() < kTokenSize)
 	{
+		// The plain part of the text at once, as far as the block reaches.
+		const uint32 run = plainRun('<', static_cast<uint32>(kTokenSize - token.size()));
+		if (run > 0)
+		{
+			token.append(reinterpret_cast<const char8*>(block.data() + position), run);
+			position += run;
+			continue;
+		}
 		uint8 c = readChar();
 		if (!c)
 			return kTokenEnd;

@@ -119,8 +119,35 @@ private:
 	};
 
 	// 0 at the end of the input or at a NUL byte, which ends the input everywhere.
-	uint8 readChar();
-	uint8 peekChar();
+	uint8 readChar()
+	{
+		if (position >= blockFill && !refill())
+			return 0;
+		const uint8 c = block[position];
+		// A NUL stays unread, so that it ends the input for every later reader too.
+		if (c)
+			position++;
+		return c;
+	}
+	uint8 peekChar()
+	{
+		if (position < blockFill)
+			return block[position];
+		return peekBeyondBlock();
+	}
+	uint8 peekBeyondBlock();
+	// Bytes of the current block from the read position on, up to limit, that are neither stop
+	// nor NUL: what a loop of readChar would take before it meets one of them.
+	uint32 plainRun(uint8 stop, uint32 limit) const
+	{
+		const uint32 available = position < blockFill ? blockFill - position : 0;
+		const uint32 n = available < limit ? available : limit;
+		const uint8* p = block.data() + position;
+		uint32 run = 0;
+		while (run < n && p[run] != stop && p[run] != 0)
+			++run;
+		return run;
+	}
 	void unreadChar();
 	void unreadChars(int32 count);
 	bool refill();
@@ -131,7 +158,13 @@ private:
 	int32 nextToken(bool inTag);
 	int32 readAttributeToken(uint8 first);
 	int32 readText(uint8 first);
-	bool tokenPut(uint8 c, int32 limit = kTokenSize);
+	bool tokenPut(uint8 c, int32 limit = kTokenSize)
+	{
+		if (static_cast<int32>(token.size()) >= limit)
+			return false;
+		token.push_back(static_cast<char8>(c));
+		return true;
+	}
 
 	void handleStartTag(void* data);
 	void handleEndTag(void* data);

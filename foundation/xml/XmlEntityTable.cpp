@@ -195,8 +195,13 @@ const XmlEntity* XmlEntityTable::find(const char8* name, int32 n)
 
 const XmlEntity* XmlEntityTable::outputEntry(uint8 byte)
 {
+	return outputTable()[byte];
+}
+
+const XmlEntity* const* XmlEntityTable::outputTable()
+{
 	buildXmlEntityOutputTable();
-	return gOutputTable[byte];
+	return gOutputTable;
 }
 
 bool buildXmlEntityOutputTable()

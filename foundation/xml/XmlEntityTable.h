@@ -26,6 +26,8 @@ public:
 	// The row a byte is written as in entity mode, or null when the byte has no named form.
 	// Builds the output table on first use.
 	static const XmlEntity* outputEntry(uint8 byte);
+	// All 256 of them at once, for writers that look up every byte of a text.
+	static const XmlEntity* const* outputTable();
 };
 
 // Builds the per-byte output table (once; later calls do nothing). Always true.

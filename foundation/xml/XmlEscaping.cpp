@@ -47,6 +47,7 @@ bool escapeXml8(Buffer& buffer, const char8* text, bool basic)
 	const char8* run = text;
 	const char8* p = text;
 	char8 numeric[16];
+	const XmlEntity* const* entities = basic ? nullptr : XmlEntityTable::outputTable();
 	for (; *p; p++)
 	{
 		uint8 c = static_cast<uint8>(*p);
@@ -54,7 +55,7 @@ bool escapeXml8(Buffer& buffer, const char8* text, bool basic)
 		const XmlEntity* entity = nullptr;
 		if (basic)
 			reference = basicReference(c);
-		else if ((entity = XmlEntityTable::outputEntry(c)) == nullptr && c >= 0x80)
+		else if ((entity = entities[c]) == nullptr && c >= 0x80)
 		{
 			std::snprintf(numeric, sizeof(numeric), "&#x%x;", c);
 			reference = numeric;

@@ -170,7 +170,7 @@ TEST_F(AudioDeviceTest, VirtualInterfaceDeliversCounterBlocksWithoutGaps)
 	ASSERT_TRUE(manager->open());
 	PVurodDevice* device = manager->getCurrentDevice();
 	ASSERT_NE(device, nullptr);
-	EXPECT_EQ(device->getID(), "VirtualTestInterface1");
+	EXPECT_STREQ(device->getID(), "VirtualTestInterface1");
 	EXPECT_EQ(device->countInputs(), 32);
 	EXPECT_EQ(device->countOutputs(), 8);
 	EXPECT_EQ(deck.count("Vurod Started"), 1);
@@ -225,7 +225,7 @@ TEST_F(AudioDeviceTest, BuiltInAudioIsChosenByName)
 	componentOf(*manager)->addDriver(std::make_unique<TestDriver>("builtin", u"Built-in Audio", true, nullptr));
 	manager->open();
 	ASSERT_NE(manager->getCurrentDevice(), nullptr);
-	EXPECT_EQ(manager->getCurrentDevice()->getID(), "builtin");
+	EXPECT_STREQ(manager->getCurrentDevice()->getID(), "builtin");
 	EXPECT_EQ(manager->getCurrentDevice()->getName(), "Built-in Audio");
 	manager->close();
 	manager->release();
@@ -267,7 +267,7 @@ TEST_F(AudioDeviceTest, FailedSwitchReopensTheOldDriver)
 	EXPECT_TRUE(manager->isRunning());
 	// The same driver again changes nothing.
 	deck.received.clear();
-	EXPECT_EQ(manager->selectDriver(before->getID().c_str(), true, nullptr), before);
+	EXPECT_EQ(manager->selectDriver(before->getID(), true, nullptr), before);
 	EXPECT_TRUE(deck.received.empty());
 	// Same rate and factor: no "Sample Rate to be set".
 	ASSERT_NE(manager->selectDriver("twin", true, nullptr), nullptr);

@@ -70,7 +70,7 @@ TEST(DeviceNodeTest, AttributesRoundTrip)
 	EXPECT_EQ(restored.getName(), "My Device");
 	EXPECT_EQ(restored.getClassName(), "SubNode");
 	EXPECT_EQ(restored.getNodeFlags(), 0x202u);
-	EXPECT_EQ(restored.getID(), "id1");
+	EXPECT_STREQ(restored.getID(), "id1");
 	ASSERT_EQ(restored.countClassIDs(), 3);
 	for (int32 i = 0; i < 3; ++i)
 		EXPECT_EQ(hexOf(restored.getClassID(i)), hexOf(node.getClassID(i)));
@@ -80,7 +80,7 @@ TEST(DeviceNodeTest, AttributesRoundTrip)
 	PDeviceNode fromLegacy;
 	EXPECT_TRUE(fromLegacy.restoreAttributes(legacy));
 	EXPECT_EQ(fromLegacy.getName(), "Old");
-	EXPECT_EQ(fromLegacy.getID(), "Old");
+	EXPECT_STREQ(fromLegacy.getID(), "Old");
 	FAttributes empty;
 	EXPECT_FALSE(PDeviceNode().restoreAttributes(empty));
 }
@@ -142,19 +142,19 @@ TEST(DeviceNodeTest, ChildrenByIdOrNameAndListener)
 	auto* device = new PDeviceNode("dev", "Dev", "Device One");
 	auto* channel = new PDeviceNode("ch", "Ch", "Channel");
 	EXPECT_TRUE(tree.addDevice(device));
-	EXPECT_TRUE(device->addChild(channel));
+	EXPECT_TRUE(device->addChild(channel)); // the device takes our reference
 	EXPECT_EQ(listener.added, 2);
 	EXPECT_EQ(tree.getRoot()->findChild("Device One"), device);
 	EXPECT_EQ(tree.getRoot()->findChild("dev"), device);
 	CmObject notANode;
-	auto* plain = new FNode("plain");
+	auto* plain = new FNode("plain", nullptr);
 	EXPECT_FALSE(device->addChild(plain));
 	EXPECT_EQ(device->countChildren(), 1);
 	plain->release();
 
 	EXPECT_STREQ(device->getIDPathText(), "dev");
 	EXPECT_STREQ(channel->getIDPathText(), "dev\\ch");
-	EXPECT_EQ(FNode::findNode(tree.getRoot(), "dev\\ch"), channel);
+	EXPECT_EQ(tree.getRoot()->findNode("dev\\ch", false), channel);
 	std::string names;
 	DevicePaths::getNamePath(channel, names, " - ");
 	EXPECT_EQ(names, "Device One - Channel");
@@ -162,7 +162,6 @@ TEST(DeviceNodeTest, ChildrenByIdOrNameAndListener)
 	EXPECT_EQ(names, "");
 	EXPECT_TRUE(tree.removeDevice(device));
 	EXPECT_EQ(listener.removed, 1);
-	channel->release();
 	device->release();
 	tree.getRoot()->setAutomationListener(nullptr);
 	EXPECT_EQ(listener.refs, 0);
@@ -173,14 +172,15 @@ TEST(DeviceNodeTest, CloneTakesItsOwnReferences)
 	RecordingListener listener;
 	auto* parentNode = new PDeviceNode("p", "P", "P");
 	auto* node = new PDeviceNode("n", "N", "N");
-	parentNode->addChild(node);
+	parentNode->addChild(node); // the parent takes our reference
 	node->setAutomationListener(&listener);
-	PDeviceNode* copy = node->clone();
+	auto* copy = static_cast<PDeviceNode*>(node->clone());
 	EXPECT_EQ(listener.refs, 2);
-	EXPECT_EQ(copy->getParent(), nullptr);
+	// The copy points at the parent but is not among its children.
+	EXPECT_EQ(copy->getParent(), parentNode);
+	EXPECT_EQ(parentNode->countChildren(), 1);
 	EXPECT_EQ(copy->getName(), "N");
 	EXPECT_EQ(copy->countClassIDs(), 2);
-	node->release();
 	parentNode->release(); // the original goes with its parent
 	EXPECT_EQ(listener.refs, 1);
 	copy->release();
@@ -222,9 +222,6 @@ TEST(DeviceNodeTest, ClassIDPaths)
 			EXPECT_EQ(key, c.rest) << c.key;
 		}
 	}
-	a->release();
-	s1->release();
-	s2->release();
 }
 
 TEST(DeviceNodeTest, DigestPadsOnlyTheFirstByte)

@@ -129,6 +129,29 @@ TEST(ContainerAttributeFormTest, RestoringAddsToTheHeldElementsAndTakesTheModeLa
 	EXPECT_EQ(array.getOwnership(), CmContainer::kNotOwned);
 }
 
+TEST(ContainerAttributeFormTest, AnUnknownOwnershipModeIsRefusedAndNoObjectIsTaken)
+{
+	// 65537 once passed as mode 1 after its cut to 16 bits.
+	for (int64 mode : {int64(3), int64(-1), int64(65537)})
+	{
+		SCOPED_TRACE(mode);
+		Ref<FAttributes> set(new FAttributes);
+		set->setInt("ownership", mode);
+		set->addObject("obj", new TestPoint(1), true);
+		CmObject* element = set->getNextObject("obj");
+		ASSERT_NE(element, nullptr);
+		const uint32 before = referencesOf(element);
+		set->resetQueue("obj");
+		CmLinkedList list;
+		list.setOwnership(CmContainer::kShared);
+		EXPECT_FALSE(list.restoreAttributes(*set));
+		EXPECT_EQ(list.total(), 0);
+		EXPECT_EQ(list.getOwnership(), CmContainer::kShared);
+		EXPECT_EQ(referencesOf(element), before);
+		element->release();
+	}
+}
+
 TEST(ContainerAttributeFormTest, OwnedContainersRoundTripThroughTheBinaryArchive)
 {
 	CmOrderedArray ordered;

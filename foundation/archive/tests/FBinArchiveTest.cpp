@@ -287,3 +287,39 @@ TEST(FBinArchiveTest, EmptyTextsAndUnresolvedReferencesReadBackAsWritten)
 	refusing->setObject("u", new Unstorable, FAttributes::kAdopt);
 	write(*refusing, false);
 }
+
+TEST(FBinArchiveTest, AReferenceClosingACircleOfRecordsIsLeftUnresolved)
+{
+	auto count = [](CmObject* object) {
+		object->addRef();
+		return static_cast<int32>(object->release());
+	};
+	auto append = [](Bytes& to, const Bytes& part) { to.insert(to.end(), part.begin(), part.end()); };
+	auto instance = [&](Bytes& to, const char* name, const char* className, uint8 id, const char* inner, uint8 innerId) {
+		append(to, text8(name));
+		append(to, {2, 0, 20, 0});
+		append(to, text8(className));
+		append(to, {id, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0});
+		append(to, text8(inner));
+		append(to, {2, 0, 21, 0, innerId, 0, 0, 0, 0, 0, 0, 0});
+	};
+	// Record 5 holds a reference to 5; record 1 holds one to 2, which comes later and refers back
+	// to 1. Each would close a circle of references that nothing frees: 2's reference back to 1
+	// resolves, 1's reference ahead to 2 stays unresolved.
+	Bytes bytes = {3, 0, 0, 0};
+	instance(bytes, "self", "", 5, "me", 5);
+	instance(bytes, "one", "", 1, "next", 2);
+	instance(bytes, "two", "NoSuchClass", 2, "back", 1);
+	auto back = read(bytes);
+	for (const char* name : {"self", "one", "two"})
+	{
+		SCOPED_TRACE(name);
+		ASSERT_NE(back->findEntry(name), nullptr);
+		auto* record = static_cast<FXmlInstance*>(back->findEntry(name)->getObjectValue());
+		ASSERT_NE(record, nullptr);
+		EXPECT_EQ(count(record), std::string(name) == "one" ? 2 : 1);
+		// Making nothing gives the stored attributes back in every case.
+		EXPECT_EQ(back->getObject(name), nullptr);
+		EXPECT_EQ(record->getAttributes(), nullptr);
+	}
+}

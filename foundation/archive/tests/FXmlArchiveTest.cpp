@@ -522,3 +522,36 @@ TEST(FXmlArchiveTest, AListHoldingItselfFailsInsteadOfRecursingWithoutEnd)
 	set->setObject("self", set.get(), FAttributes::kNotOwned);
 	write(*set, false);
 }
+
+TEST(FXmlArchiveTest, AReferenceClosingACircleOfRecordsIsLeftUnresolved)
+{
+	auto count = [](CmObject* object) {
+		object->addRef();
+		return static_cast<int32>(object->release());
+	};
+	// Record 5 holds a reference to 5; record 1 holds one to 2, which comes later and refers back
+	// to 1: 2's reference back to 1 resolves, 1's reference ahead to 2 stays unresolved.
+	const std::string document = "<Defaults>"
+	                             "<obj name=\"self\" class=\"\" ID=\"5\"><obj name=\"me\" ID=\"5\"/></obj>"
+	                             "<obj name=\"one\" class=\"\" ID=\"1\"><obj name=\"next\" ID=\"2\"/></obj>"
+	                             "<obj name=\"two\" class=\"NoSuchClass\" ID=\"2\"><obj name=\"back\" ID=\"1\"/></obj>"
+	                             "<obj name=\"holder\" class=\"\" ID=\"6\"><obj name=\"later\" ID=\"7\"/></obj>"
+	                             "<obj name=\"later\" class=\"\" ID=\"7\"><int name=\"x\" value=\"1\"/></obj>"
+	                             "</Defaults>";
+	Ref<FAttributes> back(new FAttributes);
+	ASSERT_TRUE(read(document, *back));
+	for (const char* name : {"self", "one", "two"})
+	{
+		SCOPED_TRACE(name);
+		ASSERT_NE(back->findEntry(name), nullptr);
+		auto* record = static_cast<FXmlInstance*>(back->findEntry(name)->getObjectValue());
+		ASSERT_NE(record, nullptr);
+		EXPECT_EQ(count(record), std::string(name) == "one" ? 2 : 1);
+		EXPECT_EQ(back->getObject(name), nullptr);
+		EXPECT_EQ(record->getAttributes(), nullptr);
+	}
+	// A reference ahead that closes no circle, as the writer makes for objects nested too deep,
+	// resolves.
+	auto* later = static_cast<FXmlInstance*>(back->findEntry("later")->getObjectValue());
+	EXPECT_EQ(count(later), 2);
+}

@@ -4,20 +4,43 @@
 
 #include "foundation/base/io/FStreamer.h"
 #include "foundation/base/io/FArchive.h"
+#include "foundation/base/io/StreamBytesLeft.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace Morvellan {
 
 MORV_DEFINE_CLASS_RECORD(CmArray, CmContainer, 0)
 
+namespace {
+
+// The element block is plain malloc'ed memory, so that growth can extend it in place; only the
+// first total() slots are ever read.
+CmObject** newBlock(int32 capacity)
+{
+	auto* block = static_cast<CmObject**>(std::calloc(static_cast<size_t>(capacity), sizeof(CmObject*)));
+	if (!block)
+		throw std::bad_alloc();
+	return block;
+}
+// Limits on a growth step read from a file: any step up to the small one is taken as it is, a
+// larger one only when the remaining bytes could hold that many element records, and none beyond
+// the largest (a million slots).
+constexpr int32 kSmallGrowthStep = 1024;
+constexpr int32 kMaxStoredGrowthStep = 1 << 20;
+constexpr int64 kSmallestElementRecord = 4;
+
+} // namespace
+
 CmArray::CmArray(int32 initialCapacity, int32 growthStep) : growthStep(growthStep)
 {
 	if (initialCapacity > 0)
 	{
-		elements = new CmObject*[static_cast<size_t>(initialCapacity)]();
+		elements = newBlock(initialCapacity);
 		countField = initialCapacity;
 	}
 }
@@ -26,7 +49,7 @@ CmArray::CmArray(const CmArray& other) : CmContainer(other), growthStep(other.gr
 {
 	if (other.countField > 0)
 	{
-		elements = new CmObject*[static_cast<size_t>(other.countField)]();
+		elements = newBlock(other.countField);
 		countField = other.countField;
 	}
 	copyFrom(&other);
@@ -37,7 +60,7 @@ CmArray::CmArray(const CmContainer& other) : growthStep(10)
 	const int32 capacity = other.total();
 	if (capacity > 0)
 	{
-		elements = new CmObject*[static_cast<size_t>(capacity)]();
+		elements = newBlock(capacity);
 		countField = capacity;
 	}
 	copyFrom(&other);
@@ -48,13 +71,13 @@ CmArray& CmArray::operator=(const CmArray& other)
 	if (this == &other)
 		return *this;
 	removeAll();
-	delete[] elements;
+	std::free(elements);
 	elements = nullptr;
 	countField = 0;
 	growthStep = other.growthStep;
 	if (other.countField > 0)
 	{
-		elements = new CmObject*[static_cast<size_t>(other.countField)]();
+		elements = newBlock(other.countField);
 		countField = other.countField;
 	}
 	copyFrom(&other);
@@ -64,7 +87,7 @@ CmArray& CmArray::operator=(const CmArray& other)
 CmArray::~CmArray()
 {
 	removeAll();
-	delete[] elements;
+	std::free(elements);
 }
 
 bool CmArray::writeBinary(FArchive& archive)
@@ -79,6 +102,16 @@ bool CmArray::readBinary(FArchive& archive)
 	int32 step = 0;
 	if (!archive.getStreamer().readInt32(step))
 		return false;
+	// The first element read allocates a whole step: a step no real array uses, or one far beyond
+	// what the remaining bytes could fill, is damage.
+	if (step > kMaxStoredGrowthStep)
+		return false;
+	if (step > kSmallGrowthStep)
+	{
+		const int64 left = streamBytesLeft(archive.getStreamer());
+		if (left >= 0 && step > left / kSmallestElementRecord)
+			return false;
+	}
 	// The stored form cannot tell doubling from a step of 10; doubling is what comes back.
 	growthStep = step == 10 ? -1 : step;
 	if (growthStep != 0)
@@ -97,11 +130,17 @@ bool CmArray::readBinary(FArchive& archive)
 
 bool CmArray::reallocate(int32 newCapacity)
 {
-	auto* block = newCapacity > 0 ? new CmObject*[static_cast<size_t>(newCapacity)]() : nullptr;
-	const int32 kept = std::min(newCapacity, elementCount);
-	if (kept > 0)
-		std::memcpy(block, elements, static_cast<size_t>(kept) * sizeof(CmObject*));
-	delete[] elements;
+	if (newCapacity <= 0)
+	{
+		std::free(elements);
+		elements = nullptr;
+		countField = 0;
+		return true;
+	}
+	// The slots past the elements are left as they come: nothing reads them before they are written.
+	auto* block = static_cast<CmObject**>(std::realloc(elements, static_cast<size_t>(newCapacity) * sizeof(CmObject*)));
+	if (!block)
+		throw std::bad_alloc();
 	elements = block;
 	countField = newCapacity;
 	return true;
@@ -124,9 +163,9 @@ bool CmArray::growForOne()
 	return reallocate(static_cast<int32>(newCapacity));
 }
 
-bool CmArray::add(CmObject* object)
+bool CmArray::addGrowing(CmObject* object)
 {
-	if (!object || !growForOne())
+	if (!object || (elementCount >= countField && !growForOne()))
 		return false;
 	elements[elementCount++] = object;
 	retainElement(object);
@@ -304,6 +343,12 @@ bool CmArray::removeAt(int32 index)
 
 void CmArray::removeAll()
 {
+	if (ownership == kNotOwned)
+	{
+		// Nothing to release, and the slots past the count are never read.
+		elementCount = 0;
+		return;
+	}
 	// Emptied before releasing, so that an element's destructor never sees a half-emptied array.
 	const std::vector<CmObject*> dropped(elements, elements + elementCount);
 	if (elementCount > 0)
@@ -320,7 +365,7 @@ void CmArray::setCapacity(int32 capacity)
 	if (capacity == 0)
 	{
 		removeAll();
-		delete[] elements;
+		std::free(elements);
 		elements = nullptr;
 		countField = 0;
 		return;

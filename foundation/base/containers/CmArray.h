@@ -30,7 +30,16 @@ public:
 	// count() is the capacity; total() the number of elements.
 	int32 total() const override { return elementCount; }
 	bool isEmpty() const override { return elementCount == 0; }
-	bool add(CmObject* object) override;
+	bool add(CmObject* object) override
+	{
+		// Room left and nothing to retain: the common case, inline where the array's type is known.
+		if (object && elementCount < countField && ownership != kShared)
+		{
+			elements[elementCount++] = object;
+			return true;
+		}
+		return addGrowing(object);
+	}
 	bool remove(CmObject* object) override;
 	bool removeCurrent(CmIterator* iterator) override;
 	bool removeAt(int32 index) override;
@@ -75,6 +84,7 @@ private:
 
 	// Makes room for one more element; false for a full fixed-size array.
 	bool growForOne();
+	bool addGrowing(CmObject* object);
 	bool reallocate(int32 newCapacity);
 	// Sorted position among elements low to high (inclusive).
 	int32 sortedPosition(CmObject* object, int32 low, int32 high) const;

@@ -2,7 +2,9 @@
 // the in-order iterator.
 #include "foundation/base/containers/CmBTree.h"
 
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace Morvellan {
@@ -38,34 +40,52 @@ CmBTree::~CmBTree()
 
 CmBTreeNode* CmBTree::newNode(CmBTreeNode* parent) const
 {
-	auto* node = new CmBTreeNode;
+	// One block: the node, then its key slots, then its child slots, all zeroed.
+	const size_t bytes = sizeof(CmBTreeNode) + static_cast<size_t>(order) * sizeof(CmObject*)
+						 + (static_cast<size_t>(order) + 1) * sizeof(CmBTreeNode*);
+	auto* node = static_cast<CmBTreeNode*>(std::calloc(1, bytes));
+	if (!node)
+		throw std::bad_alloc();
 	node->keyCount = 0;
 	node->parent = parent;
-	node->keys = new CmObject*[static_cast<size_t>(order)]();
-	node->children = new CmBTreeNode*[static_cast<size_t>(order) + 1]();
+	node->keys = reinterpret_cast<CmObject**>(node + 1);
+	node->children = reinterpret_cast<CmBTreeNode**>(node->keys + order);
 	return node;
 }
 
 void CmBTree::freeNode(CmBTreeNode* node)
 {
-	delete[] node->keys;
-	delete[] node->children;
-	delete node;
+	std::free(node);
 }
 
 int32 CmBTree::childPosition(const CmBTreeNode* node, CmObject* object)
 {
 	const int32 k = node->keyCount;
+	if (k > 8)
+	{
+		// Behind the last key that object is not below, by bisection.
+		int32 low = 0, high = k;
+		while (low < high)
+		{
+			const int32 mid = (low + high) >> 1;
+			if (object->compare(node->keys[mid]) >= 0)
+				low = mid + 1;
+			else
+				high = mid;
+		}
+		return low;
+	}
 	if (k == 0 || object->compare(node->keys[0]) < 0)
 		return 0;
 	if (object->compare(node->keys[k - 1]) >= 0)
 		return k;
-	for (int32 n = k - 1; n >= 1; --n)
+	// The first key is already known not to be above object: position 1 needs no further compare.
+	for (int32 n = k - 1; n >= 2; --n)
 	{
 		if (object->compare(node->keys[n - 1]) >= 0)
 			return n;
 	}
-	return 0;
+	return 1;
 }
 
 int32 CmBTree::indexInParent(const CmBTreeNode* node)
@@ -170,19 +190,46 @@ bool CmBTree::add(CmObject* object)
 
 bool CmBTree::search(CmObject* object, CmBTreeNode*& found, int32& index) const
 {
+	// One compare per key looked at: the first key not below object is either the first equal one
+	// of the node or the child to descend into.
 	CmBTreeNode* node = root;
 	while (node)
 	{
-		for (int32 i = 0; i < node->keyCount; ++i)
+		const int32 k = node->keyCount;
+		int32 low = 0;
+		int32 atLow = 1; // compare result at the first key not below object
+		if (k <= 8)
 		{
-			if (object->compare(node->keys[i]) == 0)
+			for (; low < k; ++low)
 			{
-				found = node;
-				index = i;
-				return true;
+				atLow = object->compare(node->keys[low]);
+				if (atLow <= 0)
+					break;
 			}
 		}
-		node = node->children[childPosition(node, object)];
+		else
+		{
+			int32 high = k;
+			while (low < high)
+			{
+				const int32 mid = (low + high) >> 1;
+				const int32 c = object->compare(node->keys[mid]);
+				if (c > 0)
+					low = mid + 1;
+				else
+				{
+					high = mid;
+					atLow = c;
+				}
+			}
+		}
+		if (low < k && atLow == 0)
+		{
+			found = node;
+			index = low;
+			return true;
+		}
+		node = node->children[low];
 	}
 	return false;
 }

@@ -11,6 +11,7 @@
 #include "foundation/base/io/IBStream.h"
 
 #include <memory>
+#include <vector>
 
 namespace Morvellan {
 
@@ -38,6 +39,11 @@ int64 bytesLeft(FArchive& archive)
 	if (!known || position < 0 || size < position)
 		return -1;
 	return size - position;
+}
+
+bool isKnownOwnership(int16 mode)
+{
+	return mode == CmContainer::kNotOwned || mode == CmContainer::kOwned || mode == CmContainer::kShared;
 }
 
 // An element read from an archive and then refused (a dictionary's repeated key) has no other
@@ -74,12 +80,18 @@ bool CmContainer::writeBinary(FArchive& archive)
 bool CmContainer::readBinary(FArchive& archive)
 {
 	FStreamer& streamer = archive.getStreamer();
-	ownership = kNotOwned;
 	int16 mode = 0;
 	int32 stored = 0;
 	// A record cut short before its count is a failure, not an empty container.
 	if (!streamer.readInt16(mode))
+	{
+		ownership = kNotOwned;
 		return false;
+	}
+	// A mode this program does not know would hold its elements by no rule at all.
+	if (!isKnownOwnership(mode))
+		return false;
+	ownership = kNotOwned;
 	if (!streamer.readInt32(stored))
 	{
 		ownership = mode;
@@ -94,6 +106,7 @@ bool CmContainer::readBinary(FArchive& archive)
 		result = false;
 	}
 	// In mode 0 while adding, the container takes over the reference the archive hands out.
+	std::vector<CmObject*> taken;
 	for (int32 i = 0; i < stored; ++i)
 	{
 		CmObject* object = archive.readObject("CmObject");
@@ -102,8 +115,23 @@ bool CmContainer::readBinary(FArchive& archive)
 			result = false;
 			break;
 		}
-		if (!add(object))
+		if (add(object))
+			taken.push_back(object);
+		else
 			discardRead(object);
+	}
+	// A container of mode 0 never releases its elements: when its read fails, nobody would take
+	// over the ones it already read.
+	if (!result && mode == kNotOwned)
+	{
+		for (CmObject* object : taken)
+		{
+			// By address: an equal element held before the read stays.
+			std::unique_ptr<CmIterator> it(newIterator());
+			it->seek(object);
+			if (!it->done() && removeCurrent(it.get()))
+				discardRead(object);
+		}
 	}
 	ownership = mode;
 	return result;
@@ -123,7 +151,12 @@ bool CmContainer::storeAttributes(FAttributes& attributes)
 bool CmContainer::restoreAttributes(FAttributes& attributes)
 {
 	int64 stored = 0;
-	const int16 mode = AttributeForms::getInt(attributes, "ownership", stored) ? static_cast<int16>(stored) : 0;
+	if (!AttributeForms::getInt(attributes, "ownership", stored))
+		stored = kNotOwned;
+	// As in the binary form: a mode this program does not know would hold the elements by no rule.
+	if (stored != kNotOwned && stored != kOwned && stored != kShared)
+		return false;
+	const int16 mode = static_cast<int16>(stored);
 	// In mode 0 while adding, the container takes over the reference each object is handed out with.
 	ownership = kNotOwned;
 	while (CmObject* object = AttributeForms::getNextObject(attributes, "obj"))
@@ -143,7 +176,7 @@ bool CmContainer::writeOwnership(FArchive& archive) const
 bool CmContainer::readOwnership(FArchive& archive)
 {
 	int16 mode = 0;
-	if (!archive.getStreamer().readInt16(mode))
+	if (!archive.getStreamer().readInt16(mode) || !isKnownOwnership(mode))
 		return false;
 	ownership = mode;
 	return true;
@@ -375,12 +408,6 @@ bool CmContainer::collect(CmPredicate& predicate, CmContainer* target) const
 			added = true;
 	}
 	return added;
-}
-
-void CmContainer::retainElement(CmObject* element) const
-{
-	if (element && ownership == kShared)
-		element->addRef();
 }
 
 void CmContainer::releaseElement(CmObject* element) const

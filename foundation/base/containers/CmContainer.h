@@ -36,11 +36,14 @@ public:
 	MORV_DECLARE_CLASS_RECORD
 
 	// The ownership mode (int16), the total (int32), then every element as an object record in
-	// iteration order. Reading adds the elements to those already held and takes the mode last.
+	// iteration order. Reading adds the elements to those already held and takes the mode last; a
+	// mode other than 0, 1 and 2 is refused before any element is read, and a failed read in mode 0
+	// gives back the elements it had added (nobody else would release them).
 	bool readBinary(FArchive& archive) override;
 	bool writeBinary(FArchive& archive) override;
 	// "ownership" (only when not 0) and the object list "obj" in iteration order. Restoring adds the
-	// objects to those already held and takes the mode last, as reading does.
+	// objects to those already held and takes the mode last, as reading does; an unknown mode is
+	// refused.
 	bool storeAttributes(FAttributes& attributes) override;
 	bool restoreAttributes(FAttributes& attributes) override;
 
@@ -105,7 +108,11 @@ protected:
 	CmContainer& operator=(const CmContainer&) { return *this; }
 
 	// Called after each insertion and on each removal, also when emptying or destroying.
-	void retainElement(CmObject* element) const;
+	void retainElement(CmObject* element) const
+	{
+		if (element && ownership == kShared)
+			element->addRef();
+	}
 	void releaseElement(CmObject* element) const;
 	// What is added for an element of another container: a clone in owned mode, else the element.
 	// A clone that the container then refuses is released again by addCopyOf.

@@ -7,18 +7,18 @@ namespace Morvellan::ComponentFactory {
 
 namespace {
 
-std::atomic<IComponentFactory*> installed{nullptr};
+std::atomic<IComponentMaker*> installed{nullptr};
 
 } // namespace
 
-IComponentFactory* install(IComponentFactory* factory)
+IComponentMaker* install(IComponentMaker* factory)
 {
 	return installed.exchange(factory);
 }
 
 FObject* createObjectByID(const FUID& classId)
 {
-	IComponentFactory* factory = installed.load();
+	IComponentMaker* factory = installed.load();
 	return factory ? factory->createObjectByID(classId) : nullptr;
 }
 

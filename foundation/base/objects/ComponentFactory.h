@@ -9,10 +9,10 @@ namespace Morvellan {
 
 class FObject;
 
-class IComponentFactory
+class IComponentMaker
 {
 public:
-	virtual ~IComponentFactory() = default;
+	virtual ~IComponentMaker() = default;
 	// A new object for the class id with one reference for the caller; null when no component has the id.
 	virtual FObject* createObjectByID(const FUID& classId) = 0;
 };
@@ -20,7 +20,7 @@ public:
 namespace ComponentFactory {
 
 // Not owned: it stays installed until it uninstalls itself (null). Answers the factory installed before.
-IComponentFactory* install(IComponentFactory* factory);
+IComponentMaker* install(IComponentMaker* factory);
 // Through the installed factory; null without one.
 FObject* createObjectByID(const FUID& classId);
 

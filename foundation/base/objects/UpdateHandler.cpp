@@ -48,12 +48,28 @@ size_t shardOf(const FUnknown* key)
 }
 
 using DependentList = std::vector<IDependent*>;
-using DependentMap = std::unordered_map<FUnknown*, DependentList, KeyHash>;
+// The queued (message, count) pairs of one key. Postponed entries go back to the queue as they are, so a pair
+// may be queued twice.
+using MessageCounts = std::vector<std::pair<int32, int32>>;
 
+// Everything kept per key: its dependents and the counts of its queued deferred updates, in one record so that
+// queueing and delivering look the key up once. A record lives while either is non-empty; one without
+// dependents only holds counts (entries that stay queued after their last dependent left without naming the
+// object, or postponed entries of an object without dependents).
+struct KeyRecord
+{
+	DependentList dependents;
+	MessageCounts queued;
+};
+using DependentMap = std::unordered_map<FUnknown*, KeyRecord, KeyHash>;
+
+// The record is the key's own: it lives at least as long as the entry is queued (its counts include the entry,
+// and a record is dropped only with its queued entries), and map nodes never move.
 struct QueuedUpdate
 {
 	FUnknown* key;
 	int32 message;
+	KeyRecord* record;
 };
 
 // The notifying call's copy of the dependents; removeDependent clears entries of it while the call runs.
@@ -64,83 +80,30 @@ struct NotificationRecord
 	int32 count;
 };
 
-// Deferred updates in the order of queueing, with an index of the queued (key, message) pairs beside them
-// so that the duplicate test and the per-key lookups need not walk a queue of thousands of entries.
-// The index counts pairs: postponed entries go back to the queue as they are, so a pair may be queued twice.
-class DeferredQueue
+bool isQueued(const MessageCounts& counts, int32 message)
 {
-public:
-	bool empty() const { return entries.empty(); }
+	return std::any_of(counts.begin(), counts.end(), [&](const auto& c) { return c.first == message; });
+}
 
-	bool contains(FUnknown* key, int32 message) const
-	{
-		auto found = index.find(key);
-		if (found == index.end())
-			return false;
-		const MessageCounts& counts = found->second;
-		return std::any_of(counts.begin(), counts.end(), [&](const auto& c) { return c.first == message; });
-	}
+void countQueued(MessageCounts& counts, int32 message)
+{
+	auto found = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == message; });
+	if (found == counts.end())
+		counts.emplace_back(message, 1);
+	else
+		found->second++;
+}
 
-	void pushBack(const QueuedUpdate& entry)
-	{
-		entries.push_back(entry);
-		MessageCounts& counts = index[entry.key];
-		auto found = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == entry.message; });
-		if (found == counts.end())
-			counts.emplace_back(entry.message, 1);
-		else
-			found->second++;
-	}
-
-	QueuedUpdate popFront()
-	{
-		QueuedUpdate entry = entries.front();
-		entries.pop_front();
-		forget(entry);
-		return entry;
-	}
-
-	// Takes the key's first entry out of the queue; the others keep their order.
-	std::optional<QueuedUpdate> takeFirstOf(FUnknown* key)
-	{
-		if (!index.contains(key))
-			return std::nullopt;
-		auto found = std::find_if(entries.begin(), entries.end(), [&](const QueuedUpdate& e) { return e.key == key; });
-		if (found == entries.end())
-			return std::nullopt;
-		QueuedUpdate entry = *found;
-		entries.erase(found);
-		forget(entry);
-		return entry;
-	}
-
-	void removeAllOf(FUnknown* key)
-	{
-		// Most calls come from removeDependent for objects that have nothing queued.
-		if (index.erase(key) == 0)
-			return;
-		std::erase_if(entries, [&](const QueuedUpdate& e) { return e.key == key; });
-	}
-
-private:
-	using MessageCounts = std::vector<std::pair<int32, int32>>;
-
-	void forget(const QueuedUpdate& entry)
-	{
-		auto found = index.find(entry.key);
-		if (found == index.end())
-			return;
-		MessageCounts& counts = found->second;
-		auto count = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == entry.message; });
-		if (count != counts.end() && --count->second == 0)
-			counts.erase(count);
-		if (counts.empty())
-			index.erase(found);
-	}
-
-	std::deque<QueuedUpdate> entries;
-	std::unordered_map<FUnknown*, MessageCounts, KeyHash> index;
-};
+// Forgets one queued (key, message) pair; drops the key's record when nothing is left in it.
+void forgetQueued(DependentMap& map, FUnknown* key, KeyRecord& record, int32 message)
+{
+	MessageCounts& counts = record.queued;
+	auto count = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == message; });
+	if (count != counts.end() && --count->second == 0)
+		counts.erase(count);
+	if (counts.empty() && record.dependents.empty())
+		map.erase(key);
+}
 
 // The key of an object: what it answers for FObject's id, else for FUnknown's id. The reference the query adds
 // is held until the operation ends, so the object stays alive while it is being notified.
@@ -194,8 +157,44 @@ struct UpdateHandler::Data
 
 	DependentMap& shard(const FUnknown* key) { return dependents[shardOf(key)]; }
 
+	// Appends an entry to the queue and counts it for its key.
+	void pushBack(const QueuedUpdate& entry)
+	{
+		KeyRecord& record = shard(entry.key)[entry.key];
+		countQueued(record.queued, entry.message);
+		queue.push_back({entry.key, entry.message, &record});
+	}
+
+	// Takes the key's first entry out of the queue; the others keep their order.
+	std::optional<QueuedUpdate> takeFirstOf(FUnknown* key)
+	{
+		DependentMap& map = shard(key);
+		auto record = map.find(key);
+		if (record == map.end() || record->second.queued.empty())
+			return std::nullopt;
+		auto found = std::find_if(queue.begin(), queue.end(), [&](const QueuedUpdate& e) { return e.key == key; });
+		if (found == queue.end())
+			return std::nullopt;
+		QueuedUpdate entry = *found;
+		queue.erase(found);
+		forgetQueued(map, key, record->second, entry.message);
+		return entry;
+	}
+
+	// Drops every queued entry of the record's key and its counts; the record goes too when it has no dependents.
+	void dropQueued(DependentMap& map, DependentMap::iterator record)
+	{
+		FUnknown* key = record->first;
+		const bool queued = !record->second.queued.empty();
+		record->second.queued.clear();
+		if (record->second.dependents.empty())
+			map.erase(record);
+		if (queued)
+			std::erase_if(queue, [&](const QueuedUpdate& e) { return e.key == key; });
+	}
+
 	std::array<DependentMap, shardCount> dependents;
-	DeferredQueue queue;
+	std::deque<QueuedUpdate> queue;
 	std::deque<NotificationRecord> inProgress;
 };
 
@@ -237,7 +236,7 @@ tresult UpdateHandler::addDependent(FUnknown* object, IDependent* dependent)
 	if (!key || !dependent)
 		return resultFalse;
 	FGuard guard(lock);
-	data->shard(key.get())[key.get()].push_back(dependent);
+	data->shard(key.get())[key.get()].dependents.push_back(dependent);
 	return resultOk;
 }
 
@@ -270,19 +269,15 @@ tresult UpdateHandler::removeDependent(FUnknown* object, IDependent* dependent)
 		auto found = map.find(key.get());
 		if (found != map.end())
 		{
+			DependentList& list = found->second.dependents;
 			if (dependent)
-			{
-				std::erase(found->second, dependent);
-				if (found->second.empty())
-					map.erase(found);
-			}
+				std::erase(list, dependent);
 			else
-			{
-				map.erase(found);
-			}
+				list.clear();
+			// An object nobody follows any more has nothing left to deliver.
+			if (list.empty())
+				data->dropQueued(map, found);
 		}
-		if (!map.contains(key.get()))
-			data->queue.removeAllOf(key.get());
 		return resultOk;
 	}
 
@@ -291,8 +286,9 @@ tresult UpdateHandler::removeDependent(FUnknown* object, IDependent* dependent)
 	{
 		for (auto entry = map.begin(); entry != map.end();)
 		{
-			std::erase(entry->second, dependent);
-			entry = entry->second.empty() ? map.erase(entry) : std::next(entry);
+			std::erase(entry->second.dependents, dependent);
+			const bool unused = entry->second.dependents.empty() && entry->second.queued.empty();
+			entry = unused ? map.erase(entry) : std::next(entry);
 		}
 	}
 	return resultOk;
@@ -312,9 +308,9 @@ tresult UpdateHandler::notifyDependentsNow(FUnknown* object, int32 message)
 		FGuard guard(lock);
 		DependentMap& map = data->shard(key.get());
 		auto found = map.find(key.get());
-		if (found != map.end() && !found->second.empty())
+		if (found != map.end() && !found->second.dependents.empty())
 		{
-			const DependentList& list = found->second;
+			const DependentList& list = found->second.dependents;
 			// Every dependent is told, however many there are; only large sets pay for a heap copy.
 			if (list.size() > static_cast<size_t>(localCopyCapacity))
 			{
@@ -327,12 +323,18 @@ tresult UpdateHandler::notifyDependentsNow(FUnknown* object, int32 message)
 		}
 	}
 
+	finishNotification(key.get(), message, copy, count);
+	return count > 0 ? resultOk : resultFalse;
+}
+
+void UpdateHandler::finishNotification(FUnknown* key, int32 message, IDependent** copy, int32 count)
+{
 	// Without the lock: dependents may add, remove, queue, deliver and notify from inside update.
 	for (int32 i = 0; i < count; ++i)
 	{
 		IDependent* dependent = std::atomic_ref<IDependent*>(copy[i]).load();
 		if (dependent)
-			dependent->update(key.get(), message);
+			dependent->update(key, message);
 	}
 
 	if (count > 0)
@@ -346,8 +348,7 @@ tresult UpdateHandler::notifyDependentsNow(FUnknown* object, int32 message)
 	}
 
 	if (message != goingAwayMessage)
-		deliverToObject(key.get(), message);
-	return count > 0 ? resultOk : resultFalse;
+		deliverToObject(key, message);
 }
 
 tresult UpdateHandler::queueDeferredUpdate(FUnknown* object, int32 message)
@@ -356,10 +357,15 @@ tresult UpdateHandler::queueDeferredUpdate(FUnknown* object, int32 message)
 	if (!key)
 		return resultFalse;
 	FGuard guard(lock);
-	if (data->shard(key.get()).contains(key.get()))
+	DependentMap& map = data->shard(key.get());
+	auto found = map.find(key.get());
+	if (found != map.end() && !found->second.dependents.empty())
 	{
-		if (!data->queue.contains(key.get(), message))
-			data->queue.pushBack({key.get(), message});
+		if (!isQueued(found->second.queued, message))
+		{
+			found->second.queued.emplace_back(message, 1);
+			data->queue.push_back({key.get(), message, &found->second});
+		}
 	}
 	else if (message != goingAwayMessage)
 	{
@@ -375,7 +381,10 @@ tresult UpdateHandler::dropQueuedUpdates(FUnknown* object)
 	if (!key)
 		return resultFalse;
 	FGuard guard(lock);
-	data->queue.removeAllOf(key.get());
+	DependentMap& map = data->shard(key.get());
+	auto found = map.find(key.get());
+	if (found != map.end())
+		data->dropQueued(map, found);
 	return resultOk;
 }
 
@@ -400,7 +409,7 @@ uint32 UpdateHandler::getDependentCount(FUnknown* object)
 		size_t total = 0;
 		for (const DependentMap& map : data->dependents)
 			for (const auto& entry : map)
-				total += entry.second.size();
+				total += entry.second.dependents.size();
 		return static_cast<uint32>(total);
 	}
 	ObjectKey key(object);
@@ -409,7 +418,7 @@ uint32 UpdateHandler::getDependentCount(FUnknown* object)
 	FGuard guard(lock);
 	const DependentMap& map = data->shard(key.get());
 	auto found = map.find(key.get());
-	return found == map.end() ? 0 : static_cast<uint32>(found->second.size());
+	return found == map.end() ? 0 : static_cast<uint32>(found->second.dependents.size());
 }
 
 bool UpdateHandler::isBeingNotified(FUnknown* key) const
@@ -423,27 +432,53 @@ bool UpdateHandler::isBeingNotified(FUnknown* key) const
 void UpdateHandler::deliverAll()
 {
 	std::vector<QueuedUpdate> postponed;
+	IDependent* localCopy[localCopyCapacity];
 	for (;;)
 	{
 		QueuedUpdate entry;
-		bool busy = false;
+		std::unique_ptr<IDependent*[]> heapCopy;
+		IDependent** copy = localCopy;
+		int32 count = 0;
 		{
+			// Taking the entry and copying its dependents under one lock, as notifyDependentsNow
+			// would copy them right after.
 			FGuard guard(lock);
 			if (data->queue.empty())
 				break;
-			entry = data->queue.popFront();
-			busy = isBeingNotified(entry.key);
+			entry = data->queue.front();
+			data->queue.pop_front();
+			DependentMap& map = data->shard(entry.key);
+			KeyRecord& record = *entry.record;
+			if (isBeingNotified(entry.key))
+			{
+				forgetQueued(map, entry.key, record, entry.message);
+				postponed.push_back(entry);
+				continue;
+			}
+			if (!record.dependents.empty())
+			{
+				const DependentList& list = record.dependents;
+				if (list.size() > static_cast<size_t>(localCopyCapacity))
+				{
+					heapCopy = std::make_unique<IDependent*[]>(list.size());
+					copy = heapCopy.get();
+				}
+				std::copy(list.begin(), list.end(), copy);
+				count = static_cast<int32>(list.size());
+				data->inProgress.push_back({entry.key, copy, count});
+			}
+			forgetQueued(map, entry.key, record, entry.message);
+			// Held while it is notified, as the reference of the key query holds it there.
+			entry.key->addRef();
 		}
-		if (busy)
-			postponed.push_back(entry);
-		else
-			notifyDependentsNow(entry.key, entry.message);
+		finishNotification(entry.key, entry.message, copy, count);
+		entry.key->release();
 	}
 	if (!postponed.empty())
 	{
 		FGuard guard(lock);
 		for (const QueuedUpdate& entry : postponed)
-			data->queue.pushBack(entry);
+			data->pushBack(entry);
 	}
 }
 
@@ -456,7 +491,7 @@ void UpdateHandler::deliverOne(FUnknown* key)
 		bool busy = false;
 		{
 			FGuard guard(lock);
-			entry = data->queue.takeFirstOf(key);
+			entry = data->takeFirstOf(key);
 			if (!entry)
 				break;
 			busy = isBeingNotified(key);
@@ -470,7 +505,7 @@ void UpdateHandler::deliverOne(FUnknown* key)
 	{
 		FGuard guard(lock);
 		for (const QueuedUpdate& entry : postponed)
-			data->queue.pushBack(entry);
+			data->pushBack(entry);
 	}
 }
 

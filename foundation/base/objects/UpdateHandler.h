@@ -52,6 +52,8 @@ private:
 	void deliverAll();
 	void deliverOne(FUnknown* key);
 	bool isBeingNotified(FUnknown* key) const;
+	// Tells the copied dependents, drops the call's record and tells the object itself.
+	void finishNotification(FUnknown* key, int32 message, IDependent** copy, int32 count);
 
 	Base::Thread::FLock lock{"FLock"};
 	std::unique_ptr<Data> data;

@@ -306,7 +306,8 @@ TEST(CmArrayTest, CopiesCloneOwnedElementsAndKeepStepAndCapacity)
 	assigned = array;
 	EXPECT_EQ(assigned.getGrowthStep(), 7);
 	EXPECT_EQ(values(assigned), (std::vector<int32>{1, 2}));
-	assigned = assigned;
+	auto& sameArray = assigned;
+	assigned = sameArray;
 	EXPECT_EQ(assigned.total(), 2);
 	EXPECT_EQ(TestNumber::alive, 6);
 }

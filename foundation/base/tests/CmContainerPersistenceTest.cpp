@@ -366,3 +366,109 @@ TEST(CmContainerPersistenceTest, OwnershipAloneIsASixteenBitWord)
 	EXPECT_EQ(list.getOwnership(), CmContainer::kShared);
 	EXPECT_FALSE(list.readOwnership(reader));
 }
+
+TEST(CmContainerPersistenceTest, AStoredGrowthStepIsBoundedByALimitAndByTheBytesLeft)
+{
+	struct Case
+	{
+		int32 step;
+		bool taken;
+	};
+	// A step of a billion made the first element allocate and clear about 8 GB.
+	const Case cases[] = {{1 << 30, false}, {(1 << 20) + 1, false}, {5000, false}, {1024, true}, {-5, true}};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.step);
+		Bytes bytes;
+		bytes.i32(c.step).i16(1).i32(1);
+		bytes.i32(-2).name("CmObject").i16(0).i32(-1).name("TestNumber").i16(0).i32(8).i32(7).i32(0);
+		FMemoryStream stream(bytes.bytes.data(), static_cast<int64>(bytes.bytes.size()));
+		CmArray back;
+		{
+			FNewArchive reader(&stream, FArchive::kModeRead);
+			EXPECT_EQ(back.readBinary(reader), c.taken);
+		}
+		EXPECT_EQ(back.total(), c.taken ? 1 : 0);
+		back.removeAll();
+		EXPECT_EQ(TestNumber::alive, 0);
+	}
+}
+
+TEST(CmContainerPersistenceTest, AnUnknownOwnershipModeIsRefusedBeforeAnyElementIsRead)
+{
+	for (int16 mode : {int16(3), int16(-1), int16(0x7FFF)})
+	{
+		SCOPED_TRACE(mode);
+		Bytes bytes;
+		bytes.i16(mode).i32(1);
+		bytes.i32(-2).name("CmObject").i16(0).i32(-1).name("TestNumber").i16(0).i32(8).i32(7).i32(0);
+		FMemoryStream stream(bytes.bytes.data(), static_cast<int64>(bytes.bytes.size()));
+		CmLinkedList back;
+		back.setOwnership(CmContainer::kShared);
+		{
+			FNewArchive reader(&stream, FArchive::kModeRead);
+			EXPECT_FALSE(back.readBinary(reader));
+		}
+		EXPECT_EQ(back.total(), 0);
+		EXPECT_EQ(back.getOwnership(), CmContainer::kShared);
+		EXPECT_EQ(TestNumber::alive, 0);
+
+		FMemoryStream alone(bytes.bytes.data(), 2);
+		FNewArchive reader(&alone, FArchive::kModeRead);
+		EXPECT_FALSE(back.readOwnership(reader));
+		EXPECT_EQ(back.getOwnership(), CmContainer::kShared);
+	}
+}
+
+TEST(CmContainerPersistenceTest, AFailedReadInModeZeroReleasesWhatItRead)
+{
+	CmLinkedList list;
+	list.add(new TestNumber(1));
+	list.add(new Unreadable);
+	list.add(new TestNumber(3));
+	FMemoryStream stream;
+	{
+		FNewArchive writer(&stream, FArchive::kModeWrite);
+		ASSERT_TRUE(list.writeBinary(writer));
+	}
+	list.setOwnership(CmContainer::kOwned);
+	stream.rewind();
+	CmLinkedList back;
+	TestNumber before(1);
+	back.add(&before);
+	{
+		FNewArchive reader(&stream, FArchive::kModeRead);
+		EXPECT_FALSE(back.readBinary(reader));
+	}
+	// Only the element held before the read is left; the equal one read is gone by address.
+	EXPECT_EQ(back.total(), 1);
+	EXPECT_EQ(back.at(0), &before);
+	back.removeAll();
+	list.removeAll();
+	EXPECT_EQ(TestNumber::alive, 1);
+}
+
+TEST(CmContainerPersistenceTest, AContainerThatHoldsItselfIsRefusedAndNothingLeaks)
+{
+	CmArray array;
+	array.add(new TestNumber(5));
+	array.add(&array);
+	FMemoryStream stream;
+	{
+		FNewArchive writer(&stream, FArchive::kModeWrite);
+		ASSERT_TRUE(writer.writeObject(&array));
+	}
+	array.remove(&array);
+	array.at(0)->release();
+	array.removeAll();
+	ASSERT_EQ(TestNumber::alive, 0);
+
+	stream.rewind();
+	CmObject* read = nullptr;
+	{
+		FNewArchive reader(&stream, FArchive::kModeRead);
+		read = reader.readObject("CmArray");
+	}
+	EXPECT_EQ(read, nullptr);
+	EXPECT_EQ(TestNumber::alive, 0);
+}

@@ -78,7 +78,8 @@ TEST(FVariantTest, CopiesDuplicateTextsAndReferenceObjects)
 	// A copy of an owned copy owns its own duplicate again.
 	FVariant second = narrowCopy;
 	EXPECT_NE(second.getString8(), narrowCopy.getString8());
-	narrowCopy = narrowCopy;
+	auto& sameVariant = narrowCopy;
+	narrowCopy = sameVariant;
 	EXPECT_STREQ(narrowCopy.getString8(), "eight");
 
 	objectCopy = FVariant(2.5);

@@ -57,7 +57,8 @@ TEST(IPtrTest, AssigningTheHeldObjectKeepsItAlive)
 	p = p.get();
 	EXPECT_EQ(destroyed, 0);
 	EXPECT_EQ(p->count(), 1);
-	p = p;
+	auto& same = p;
+	p = same;
 	EXPECT_EQ(p->count(), 1);
 	p.reset();
 	EXPECT_EQ(destroyed, 1);

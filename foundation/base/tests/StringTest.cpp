@@ -359,3 +359,25 @@ TEST_F(StringTest, LengthByteTextCapsAt255)
 	String().toLengthByteText(buffer);
 	EXPECT_EQ(buffer[0], 0);
 }
+
+TEST_F(StringTest, CountedAppendsReadNoFurtherThanTheirCountAndMayTakeTheirOwnText)
+{
+	// No terminator behind the units: a counted append must not measure past them.
+	const char16 unterminated[4] = {u'w', u'x', u'y', u'z'};
+	String s(u"ab");
+	for (int i = 0; i < 100; ++i)
+		s.appendWide(unterminated, 4);
+	ASSERT_EQ(s.length(), 402);
+	EXPECT_EQ(s.wideText()[402], 0);
+	EXPECT_EQ(s.getChar16(401), u'z');
+	// A piece of the string's own text, appended while the buffer has room and while it must grow.
+	String t(u"abcdef");
+	for (int i = 0; i < 20; ++i)
+		t.appendWide(t.wideText() + 2, 3);
+	EXPECT_EQ(t.length(), 66);
+	EXPECT_EQ(ConstString(t, 6, 6).compare(ConstString(u"cdecde"), 0), 0);
+	// An exact-size change after appends leaves a correct terminated text.
+	t.remove(3);
+	EXPECT_EQ(t.compare(ConstString(u"abc"), 0), 0);
+	EXPECT_EQ(t.wideText()[3], 0);
+}

@@ -1,10 +1,14 @@
 // Code-page conversions, the default encoding and the standard-library helpers.
 #include "foundation/base/text/PlatformString.h"
 #include "foundation/base/text/String.h"
+#include "foundation/base/text/TextCodec.h"
 #include "foundation/base/text/TextEncoding.h"
 
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
+#include <random>
 #include <string>
 
 using namespace Morvellan;
@@ -251,4 +255,128 @@ TEST(TextEncodingTest, SplitStringKeepsOrSkipsEmptyPieces)
 	EXPECT_EQ(splitString("a;b,", ",;", false), (V{"a", "b", ""}));
 	EXPECT_EQ(splitString("", ",", false), (V{""}));
 	EXPECT_EQ(splitString("", ",", true), V{});
+}
+
+namespace {
+
+// The platform converter, as the reference the UTF-8 codec must agree with byte for byte.
+bool iconvDecodeUtf8(const std::string& bytes, std::u16string& out)
+{
+	iconv_t cd = iconv_open("UTF-16LE", "UTF-8");
+	std::u16string units(bytes.size() * 2 + 2, u'\0');
+	char* in = const_cast<char*>(bytes.data());
+	std::size_t inLeft = bytes.size();
+	char* outPtr = reinterpret_cast<char*>(units.data());
+	std::size_t outLeft = units.size() * 2;
+	const bool ok = iconv(cd, &in, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1);
+	iconv_close(cd);
+	units.resize(static_cast<std::size_t>(outPtr - reinterpret_cast<char*>(units.data())) / 2);
+	out = units;
+	return ok;
+}
+
+} // namespace
+
+TEST(TextEncodingTest, Utf8DecodingAgreesWithThePlatformConverter)
+{
+	// Random sequences built from the byte classes where decoders go wrong: lead bytes of every
+	// length, stray and missing continuations, overlong forms, surrogates, values past U+10FFFF.
+	const unsigned char samples[] = {0x41, 0x7F, 0x80, 0xBF, 0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xED, 0xEF, 0xF0,
+									 0xF4, 0xF5, 0xFF, 0x9F, 0xA0, 0x8F, 0x90, 0x00};
+	std::mt19937 rng(5);
+	for (int round = 0; round < 20000; ++round)
+	{
+		std::string bytes;
+		const int n = 1 + static_cast<int>(rng() % 48);
+		for (int i = 0; i < n; ++i)
+			bytes += static_cast<char>(rng() % 3 ? samples[rng() % (sizeof samples - 1)] : 0x61 + rng() % 26);
+		std::u16string expected, actual;
+		const bool expectedOk = iconvDecodeUtf8(bytes, expected);
+		const bool ok = TextCodec::decode(bytes.data(), bytes.size(), kTextEncodingUTF8, actual);
+		ASSERT_EQ(ok, expectedOk) << ::testing::PrintToString(bytes);
+		if (ok)
+		{
+			ASSERT_EQ(actual, expected) << ::testing::PrintToString(bytes);
+		}
+	}
+}
+
+TEST(TextEncodingTest, Utf8EncodingSubstitutesStopsAndFailsLikeThePlatformConverter)
+{
+	struct Case
+	{
+		std::u16string units;
+		std::size_t capacity;
+		char8 substitute;
+		bool ok;
+		std::string bytes;
+		std::size_t substituted;
+		bool complete;
+	};
+	const Case cases[] = {
+		{u"a\u00E9\u6771", 16, '?', true, "a\xC3\xA9\xE6\x9D\xB1", 0, true},
+		{u"\U0001F3B8x", 16, '?', true, "\xF0\x9F\x8E\xB8x", 0, true},
+		{u"a\u00E9\u6771", 4, '?', true, "a\xC3\xA9", 0, false}, // stops before a character that does not fit
+		{std::u16string{u'a', 0xDC00, u'b'}, 16, '?', true, "a?b", 1, true},
+		{std::u16string{u'a', 0xD800}, 16, '?', true, "a?", 1, true}, // a high surrogate at the end
+		{std::u16string{0xD800, u'b'}, 16, 0, false, "", 0, false},
+		{std::u16string{u'a', 0xD800}, 1, '?', true, "a", 0, false}, // no room left for the substitute
+		{u"abcdefghijklmnopqrstuvwxyz", 20, '?', true, "abcdefghijklmnopqrst", 0, false},
+	};
+	for (const Case& c : cases)
+	{
+		std::string dest(c.capacity + 8, '\0');
+		auto r = TextCodec::encode(c.units.data(), c.units.size(), kTextEncodingUTF8, dest.data(), c.capacity,
+								   c.substitute);
+		EXPECT_EQ(r.ok, c.ok) << ::testing::PrintToString(c.bytes);
+		if (!c.ok)
+			continue;
+		EXPECT_EQ(dest.substr(0, r.written), c.bytes);
+		EXPECT_EQ(r.substituted, c.substituted) << ::testing::PrintToString(c.bytes);
+		EXPECT_EQ(r.complete, c.complete) << ::testing::PrintToString(c.bytes);
+	}
+}
+
+TEST(TextEncodingTest, Utf8EncodingOfValidTextAgreesWithThePlatformConverterAtEveryCapacity)
+{
+	const char16 samples[] = {u'a', u'Z', u'~', 0x7F, 0x80, 0xE9, 0x7FF, 0x800, 0x6771, 0xFFFD, 0xFFFF};
+	std::mt19937 rng(9);
+	for (int round = 0; round < 3000; ++round)
+	{
+		std::u16string units;
+		const int n = 1 + static_cast<int>(rng() % 40);
+		for (int i = 0; i < n; ++i)
+		{
+			if (rng() % 8 == 0)
+				units += u"\U0001F3B8";
+			else
+				units += rng() % 2 ? samples[rng() % (sizeof samples / sizeof samples[0])] : char16(u'a' + rng() % 26);
+		}
+		iconv_t cd = iconv_open("UTF-8", "UTF-16LE");
+		std::string full(units.size() * 4, '\0');
+		char* in = reinterpret_cast<char*>(units.data());
+		std::size_t inLeft = units.size() * 2;
+		char* out = full.data();
+		std::size_t outLeft = full.size();
+		ASSERT_NE(iconv(cd, &in, &inLeft, &out, &outLeft), static_cast<std::size_t>(-1));
+		iconv_close(cd);
+		full.resize(static_cast<std::size_t>(out - full.data()));
+
+		const std::size_t capacity = rng() % (full.size() + 2);
+		std::string dest(capacity + 1, '\x55');
+		auto r = TextCodec::encode(units.data(), units.size(), kTextEncodingUTF8, dest.data(), capacity, '?');
+		ASSERT_TRUE(r.ok);
+		ASSERT_EQ(dest.substr(0, r.written), full.substr(0, r.written));
+		EXPECT_EQ(r.complete, r.written == full.size());
+		// Stops only at a character boundary, and only for want of room.
+		if (r.written < full.size())
+		{
+			EXPECT_NE(static_cast<unsigned char>(full[r.written]) & 0xC0, 0x80);
+			std::size_t next = r.written + 1;
+			while (next < full.size() && (static_cast<unsigned char>(full[next]) & 0xC0) == 0x80)
+				++next;
+			EXPECT_GT(next, capacity);
+		}
+		EXPECT_EQ(dest[capacity], '\x55'); // nothing written past the capacity
+	}
 }

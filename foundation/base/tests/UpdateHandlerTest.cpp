@@ -296,6 +296,29 @@ TEST_F(UpdateHandlerTest, RemovingAnObjectsDependentsDropsItsQueueButRemovingADe
 	EXPECT_EQ(handler->getDependentCount(nullptr), 0u);
 }
 
+TEST_F(UpdateHandlerTest, AChangeLeftQueuedByADependentLeavingEverywhereIsStillQueuedOnce)
+{
+	Subject y(log, "Y");
+	Follower b(log, "B"), c(log, "C");
+	y.addDependent(&c);
+	y.postDeferredChange(1);
+	// Its only dependent leaves without naming it: the change stays queued.
+	EXPECT_EQ(handler->removeDependent(nullptr, &c), resultOk);
+	EXPECT_EQ(handler->getDependentCount(&y), 0u);
+	y.addDependent(&b);
+	y.postDeferredChange(1); // already queued
+	y.postDeferredChange(3);
+	handler->deliverQueuedUpdates(nullptr);
+	EXPECT_EQ(log, (Log{"B Y 1", "Y delivered 1", "B Y 3", "Y delivered 3"}));
+	// Delivered and dropped with its last dependent: nothing of it is left behind.
+	log.clear();
+	y.postDeferredChange(1);
+	y.removeDependent(nullptr);
+	handler->deliverQueuedUpdates(nullptr);
+	EXPECT_TRUE(log.empty());
+	EXPECT_EQ(handler->getDependentCount(nullptr), 0u);
+}
+
 class ThreadFollower : public FObject
 {
 public:

@@ -2,7 +2,12 @@
 #include "foundation/base/text/ConstString.h"
 #include "foundation/base/objects/FVariant.h"
 
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Morvellan {
 
@@ -21,6 +26,39 @@ int32 ConstString::strlen16(const char16* text)
 	if (!text)
 		return 0;
 	const char16* p = text;
+// The wide scan reads whole aligned blocks past the terminator, which the address checker reports.
+#if defined(__SANITIZE_ADDRESS__)
+#define ORV_WIDE_SCAN 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORV_WIDE_SCAN 0
+#endif
+#endif
+#if !defined(ORV_WIDE_SCAN) && defined(__SSE2__)
+#define ORV_WIDE_SCAN 1
+#endif
+#if defined(ORV_WIDE_SCAN) && ORV_WIDE_SCAN
+	// Eight units at a time once aligned: an aligned 16-byte load never crosses into the next page,
+	// so reading past the terminator within it is harmless.
+	if ((reinterpret_cast<std::uintptr_t>(p) & 1) == 0)
+	{
+		while ((reinterpret_cast<std::uintptr_t>(p) & 15) != 0)
+		{
+			if (!*p)
+				return static_cast<int32>(p - text);
+			++p;
+		}
+		const __m128i zero = _mm_setzero_si128();
+		for (;;)
+		{
+			const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+			const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(v, zero));
+			if (mask)
+				return static_cast<int32>(p - text) + __builtin_ctz(static_cast<unsigned>(mask)) / 2;
+			p += 8;
+		}
+	}
+#endif
 	while (*p)
 		++p;
 	return static_cast<int32>(p - text);

@@ -1,6 +1,7 @@
 // The owning string: construction, growth, assignment, appending and copying out.
 #include "foundation/base/text/String.h"
 #include "foundation/base/text/TextCodec.h"
+#include "foundation/base/text/UnitScan.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -19,11 +20,7 @@ std::size_t unitSize(bool wide)
 template<typename Char>
 uint32 unitsBeforeZero(const Char* text, uint32 limit)
 {
-	uint32 n = 0;
-	if (text)
-		while (n < limit && text[n])
-			++n;
-	return n;
+	return UnitScan::beforeZero(text, limit);
 }
 
 } // namespace
@@ -47,14 +44,21 @@ String::String(const char16* text, int32 length, bool isTerminated)
 String::String(const char8* text, int32 codePage, int32 length, bool isTerminated)
 {
 	wide = 1;
-	if (!text || !*text)
+	if (!text || length == 0 || !*text)
 		return;
 	wide = 0;
+	// Converted directly when the text ends exactly at the length. Only a terminated text can tell:
+	// its terminator is looked for no further than there. Counted text is never read past its length.
 	bool measured = length < 0 && isTerminated;
-	if (measured || std::strlen(text) == static_cast<std::size_t>(length))
+	std::size_t count = 0;
+	if (measured)
+		count = std::strlen(text);
+	else if (isTerminated)
+		count = strnlen(text, static_cast<std::size_t>(length) + 1);
+	if (measured || (isTerminated && count == static_cast<std::size_t>(length)))
 	{
 		std::u16string units;
-		if (TextCodec::decode(text, std::strlen(text), TextEncoding::fromCodePage(codePage), units))
+		if (TextCodec::decode(text, count, TextEncoding::fromCodePage(codePage), units))
 			adoptWide(units.data(), units.size());
 		return;
 	}
@@ -147,7 +151,7 @@ void String::updateLength()
 
 // ---- buffer management -----------------------------------------------------------------------
 
-void String::discardNarrowCopy() const
+void String::freeNarrowCopy() const
 {
 	std::free(narrowCopy);
 	narrowCopy = nullptr;
@@ -227,6 +231,39 @@ bool String::resizeBuffer(uint32 newLength, bool toWide, bool fill) const
 	return true;
 }
 
+// Appending grows the buffer geometrically, so that a text built piece by piece costs a
+// logarithmic number of reallocations; every other change sizes it exactly again.
+bool String::growForAppend(uint32 newLength, bool toWide)
+{
+	if (!buffer || toWide != static_cast<bool>(wide))
+		return resizeBuffer(newLength, toWide, false);
+	if (newLength > kMaxLength)
+		return false;
+	discardNarrowCopy();
+	const std::size_t unit = unitSize(toWide);
+	const std::size_t needed = unit * (static_cast<std::size_t>(newLength) + 1);
+	if (needed > bufferBytes)
+	{
+		std::size_t grown = std::max(needed, bufferBytes * 2);
+		grown = std::min(grown, unit * (static_cast<std::size_t>(kMaxLength) + 1));
+		void* p = std::realloc(buffer, grown);
+		if (!p)
+		{
+			grown = needed;
+			p = std::realloc(buffer, grown);
+			if (!p)
+				return false;
+		}
+		buffer = p;
+		bufferBytes = grown;
+	}
+	if (toWide)
+		static_cast<char16*>(buffer)[newLength] = 0;
+	else
+		static_cast<char8*>(buffer)[newLength] = 0;
+	return true;
+}
+
 bool String::adoptWide(const char16* units, std::size_t count) const
 {
 	if (count > kMaxLength)
@@ -278,11 +315,7 @@ String& String::assignWide(const char16* text, int32 n, bool isTerminated)
 		return *this;
 	uint32 count = 0;
 	if (isTerminated)
-	{
-		count = static_cast<uint32>(strlen16(text));
-		if (n >= 0 && static_cast<uint32>(n) < count)
-			count = static_cast<uint32>(n);
-	}
+		count = !text ? 0 : n >= 0 ? unitsBeforeZero(text, static_cast<uint32>(n)) : static_cast<uint32>(strlen16(text));
 	else
 	{
 		if (n < 0)
@@ -310,9 +343,9 @@ String& String::assign8(const char8* text, int32 n, bool isTerminated)
 	uint32 count = 0;
 	if (isTerminated)
 	{
-		count = text ? static_cast<uint32>(std::min<std::size_t>(std::strlen(text), kMaxLength)) : 0;
-		if (n >= 0 && static_cast<uint32>(n) < count)
-			count = static_cast<uint32>(n);
+		count = !text ? 0
+				: n >= 0 ? std::min(unitsBeforeZero(text, static_cast<uint32>(n)), static_cast<uint32>(kMaxLength))
+						 : static_cast<uint32>(std::min<std::size_t>(std::strlen(text), kMaxLength));
 	}
 	else
 	{
@@ -410,24 +443,30 @@ void String::swap(String& other)
 
 // ---- appending -------------------------------------------------------------------------------
 
-String& String::append(const ConstString& other, int32 n)
-{
-	// A view may end before its text's terminator, so its own length bounds what is appended.
-	int32 count = (n < 0 || n > other.length()) ? other.length() : n;
-	if (other.isWide())
-		return appendWide(other.wideText(), count);
-	return append8(other.narrowText(), count);
-}
-
-String& String::appendWide(const char16* text, int32 n)
+String& String::appendWideAnyhow(const char16* text, int32 n)
 {
 	if (!text || text == buffer)
 		return *this;
+	if (wide && len > 0 && !narrowCopy)
+	{
+		// The common case: UTF-16 onto UTF-16 with room behind the text. The source may lie in
+		// this very buffer, which does not move here.
+		const uint32 count = n >= 0 ? unitsBeforeZero(text, static_cast<uint32>(n)) : static_cast<uint32>(strlen16(text));
+		if (count == 0 || static_cast<uint64>(len) + count > kMaxLength)
+			return *this;
+		if ((static_cast<std::size_t>(len) + count + 1) * sizeof(char16) <= bufferBytes)
+		{
+			char16* end = static_cast<char16*>(buffer) + len;
+			std::memmove(end, text, count * sizeof(char16));
+			end[count] = 0;
+			len += count;
+			return *this;
+		}
+	}
 	if (isEmpty())
 		return assignWide(text, n);
-	uint32 count = static_cast<uint32>(strlen16(text));
-	if (n >= 0 && static_cast<uint32>(n) < count)
-		count = static_cast<uint32>(n);
+	// Only the units that can be appended are measured, not the rest of a long source.
+	const uint32 count = n >= 0 ? unitsBeforeZero(text, static_cast<uint32>(n)) : static_cast<uint32>(strlen16(text));
 	std::u16string keep;
 	if (ownsPointer(text))
 	{
@@ -439,7 +478,7 @@ String& String::appendWide(const char16* text, int32 n)
 	if (count == 0 || static_cast<uint64>(len) + count > kMaxLength)
 		return *this;
 	uint32 old = len;
-	if (!resizeBuffer(old + count, true, false))
+	if (!growForAppend(old + count, true))
 		return *this;
 	std::memcpy(static_cast<char16*>(buffer) + old, text, count * sizeof(char16));
 	len = old + count;
@@ -459,9 +498,7 @@ String& String::append8(const char8* text, int32 n)
 			return *this;
 		return appendWide(converted.c_str(), n);
 	}
-	std::size_t count = std::strlen(text);
-	if (n >= 0 && static_cast<std::size_t>(n) < count)
-		count = static_cast<std::size_t>(n);
+	std::size_t count = n >= 0 ? unitsBeforeZero(text, static_cast<uint32>(n)) : std::strlen(text);
 	if (count == 0 || len + count > kMaxLength)
 		return *this;
 	std::string keep;
@@ -471,7 +508,7 @@ String& String::append8(const char8* text, int32 n)
 		text = keep.data();
 	}
 	uint32 old = len;
-	if (!resizeBuffer(old + static_cast<uint32>(count), false, false))
+	if (!growForAppend(old + static_cast<uint32>(count), false))
 		return *this;
 	std::memcpy(static_cast<char8*>(buffer) + old, text, count);
 	len = old + static_cast<uint32>(count);
@@ -483,7 +520,7 @@ void String::appendFilled(char16 unit, uint32 n, bool asWide)
 	if (static_cast<uint64>(len) + n > kMaxLength)
 		return;
 	uint32 old = len;
-	if (!resizeBuffer(old + n, asWide, false))
+	if (!growForAppend(old + n, asWide))
 		return;
 	for (uint32 i = old; i < old + n; ++i)
 	{

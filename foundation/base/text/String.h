@@ -1,8 +1,10 @@
-// The owning text of the program: 8-bit or UTF-16 in one exactly sized heap buffer, changing its
-// width on demand.
+// The owning text of the program: 8-bit or UTF-16 in one heap buffer, changing its width on
+// demand. Appending leaves spare room behind the terminator; every other change sizes the buffer
+// exactly.
 #pragma once
 
 #include "foundation/base/text/ConstString.h"
+#include "foundation/base/text/UnitScan.h"
 
 #include <cstdarg>
 #include <cstddef>
@@ -57,8 +59,34 @@ public:
 	void* pass();                                // the caller frees the result with free()
 	void swap(String& other);
 
-	String& append(const ConstString& other, int32 n = -1);
-	String& appendWide(const char16* text, int32 n = -1);
+	String& append(const ConstString& other, int32 n = -1)
+	{
+		// A view may end before its text's terminator, so its own length bounds what is appended.
+		const int32 total = other.length();
+		const int32 count = (n < 0 || n > total) ? total : n;
+		if (other.isWide())
+			return appendWide(other.wideText(), count);
+		return append8(other.narrowText(), count);
+	}
+	String& appendWide(const char16* text, int32 n = -1)
+	{
+		// The common case inline: a short counted UTF-16 piece onto UTF-16 text with room behind it.
+		// The source may lie in this very buffer, which does not move here.
+		if (text && wide && len > 0 && !narrowCopy && n >= 0 && n <= 64 && text != buffer)
+		{
+			const uint32 count = UnitScan::beforeZero(text, static_cast<uint32>(n));
+			if (count > 0 && len + count <= kMaxLength
+				&& (static_cast<std::size_t>(len) + count + 1) * sizeof(char16) <= bufferBytes)
+			{
+				char16* end = static_cast<char16*>(buffer) + len;
+				__builtin_memmove(end, text, count * sizeof(char16));
+				end[count] = 0;
+				len += count;
+				return *this;
+			}
+		}
+		return appendWideAnyhow(text, n);
+	}
 	String& append8(const char8* text, int32 n = -1);
 	String& appendChar8(char8 c, int32 n = 1);
 	String& appendChar16(char16 c, int32 n = 1);
@@ -183,10 +211,17 @@ public:
 	bool isNormalized(int32 form) const;
 
 private:
-	void discardNarrowCopy() const;
+	void discardNarrowCopy() const
+	{
+		if (narrowCopy)
+			freeNarrowCopy();
+	}
+	void freeNarrowCopy() const;
 	bool ownsPointer(const void* p) const;
 	void freeBuffer() const;
 	bool resizeBuffer(uint32 newLength, bool toWide, bool fill) const;
+	bool growForAppend(uint32 newLength, bool toWide);
+	String& appendWideAnyhow(const char16* text, int32 n);
 	bool adoptWide(const char16* units, std::size_t count) const;
 	bool convertToWideInPlace(int32 codePage) const;
 	void narrowForReading() const;

@@ -67,11 +67,19 @@ bool readStringData(String& string, FStreamer& streamer)
 	if (stored <= 0)
 		return true;
 
-	std::vector<char8> bytes(static_cast<size_t>(stored));
-	if (streamer.readRaw(bytes.data(), stored) != stored)
+	// Most stored texts are names and short values: those are read on the stack.
+	char8 local[256];
+	std::vector<char8> heap;
+	char8* bytes = local;
+	if (stored > static_cast<int32>(sizeof local))
+	{
+		heap.resize(static_cast<size_t>(stored));
+		bytes = heap.data();
+	}
+	if (streamer.readRaw(bytes, stored) != stored)
 		return false;
 
-	const char8* text = bytes.data();
+	const char8* text = bytes;
 	int32 length = stored - 1;
 	bool isUtf8 = false;
 	if (stored > 3 && std::memcmp(text + stored - 3, kUtf8Mark, 3) == 0)

@@ -2,6 +2,7 @@
 #include "foundation/base/text/ConstString.h"
 #include "foundation/base/text/TextCodec.h"
 #include "foundation/base/text/UnicodeCharacters.h"
+#include "foundation/base/text/UnitScan.h"
 
 #include <algorithm>
 #include <cstring>
@@ -24,11 +25,7 @@ struct Operand
 template<typename Char>
 uint32 unitsBeforeZero(const Char* text, uint32 limit)
 {
-	uint32 n = 0;
-	if (text)
-		while (n < limit && text[n])
-			++n;
-	return n;
+	return UnitScan::beforeZero(text, limit);
 }
 
 Operand operandOf(const ConstString& s)
@@ -112,9 +109,9 @@ int32 compareUnits(const char16* a, uint32 na, const char16* b, uint32 nb, bool 
 	if (caseless)
 		return UnicodeCharacters::compareCaseless(a, na, b, nb);
 	uint32 n = std::min(na, nb);
-	for (uint32 i = 0; i < n; ++i)
-		if (a[i] != b[i])
-			return static_cast<int32>(a[i]) - static_cast<int32>(b[i]);
+	const uint32 i = UnitScan::mismatch16(a, b, n);
+	if (i < n)
+		return static_cast<int32>(a[i]) - static_cast<int32>(b[i]);
 	return na == nb ? 0 : (na > nb ? 1 : -1);
 }
 
@@ -492,6 +489,31 @@ int32 ConstString::findNext(int32 startIndex, const ConstString& other, int32 n,
 	uint32 last = a.n - count; // a tail shorter than the pattern never matches
 	if (endIndex >= 0 && static_cast<uint32>(endIndex) < last)
 		last = static_cast<uint32>(endIndex);
+	if (mode == 0)
+	{
+		// Case-sensitive: jump from one occurrence of the first unit to the next, then compare the rest.
+		for (uint32 i = static_cast<uint32>(std::max(startIndex, 0)); i <= last; ++i)
+		{
+			const uint32 span = last - i + 1;
+			if (a.wide)
+			{
+				i += UnitScan::find16(a.t16 + i, span, b.t16[0]);
+				if (i > last)
+					break;
+				if (std::memcmp(a.t16 + i + 1, b.t16 + 1, (count - 1) * sizeof(char16)) == 0)
+					return static_cast<int32>(i);
+			}
+			else
+			{
+				i += UnitScan::find8(a.t8 + i, span, b.t8[0]);
+				if (i > last)
+					break;
+				if (std::memcmp(a.t8 + i + 1, b.t8 + 1, count - 1) == 0)
+					return static_cast<int32>(i);
+			}
+		}
+		return -1;
+	}
 	for (uint32 i = static_cast<uint32>(std::max(startIndex, 0)); i <= last; ++i)
 		if (matchesAt(a, i, b, count, mode != 0))
 			return static_cast<int32>(i);

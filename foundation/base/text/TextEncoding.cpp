@@ -3,6 +3,7 @@
 #include "foundation/base/text/PlatformString.h"
 #include "foundation/base/text/String.h"
 #include "foundation/base/text/TextCodec.h"
+#include "foundation/base/text/Utf8Codec.h"
 
 #include <algorithm>
 #include <atomic>
@@ -149,8 +150,10 @@ int32 ConstString::wideStringToMultiByte(char8* dest, const char16* source, int3
 	uint32 encoding = TextEncoding::fromCodePage(codePage);
 	if (!dest)
 		return TextEncoding::maximumSizeForEncoding(units, encoding);
-	auto result = TextCodec::encode(source, static_cast<std::size_t>(units), encoding, dest,
-									static_cast<std::size_t>(std::max(charCount, 0)), '?');
+	const auto capacity = static_cast<std::size_t>(std::max(charCount, 0));
+	auto result = encoding == kTextEncodingUTF8
+					  ? Utf8Codec::encode(source, static_cast<std::size_t>(units), dest, capacity, '?')
+					  : TextCodec::encode(source, static_cast<std::size_t>(units), encoding, dest, capacity, '?');
 	std::size_t written = result.ok ? result.written : 0;
 	dest[written] = 0;
 	return written ? static_cast<int32>(written) + 1 : 0;
@@ -279,11 +282,57 @@ bool String::fromUTF8(const char8* utf8)
 		wide = 1;
 		return true;
 	}
-	// Decoded aside first, so that invalid bytes leave the string as it was.
-	std::u16string units;
-	if (!TextCodec::decode(utf8, std::strlen(utf8), kTextEncodingUTF8, units))
+	// Decoded aside first, so that invalid bytes leave the string as it was: a short text on the
+	// stack, then copied into the buffer it may keep; a long one into a buffer of its own.
+	const std::size_t bytes = std::strlen(utf8);
+	if (bytes <= 256)
+	{
+		char16 units[256];
+		const std::ptrdiff_t count = Utf8Codec::decode(utf8, bytes, units);
+		if (count < 0)
+			return false;
+		// A buffer that holds the text and is at most twice its size is kept, as growth by
+		// appending keeps room: converting many short texts into one string then reallocates
+		// only when their sizes differ a lot.
+		const std::size_t needed = (static_cast<std::size_t>(count) + 1) * sizeof(char16);
+		if (buffer && bufferBytes >= needed && bufferBytes <= 2 * needed)
+		{
+			discardNarrowCopy();
+			wide = 1;
+		}
+		else if (!resizeBuffer(static_cast<uint32>(count), true, false))
+			return false;
+		std::memcpy(buffer, units, static_cast<std::size_t>(count) * sizeof(char16));
+		static_cast<char16*>(buffer)[count] = 0;
+		len = static_cast<uint32>(count);
+		return true;
+	}
+	if (bytes > kMaxLength)
+	{
+		std::u16string units;
+		if (!TextCodec::decode(utf8, bytes, kTextEncodingUTF8, units))
+			return false;
+		return adoptWide(units.data(), units.size());
+	}
+	auto* fresh = static_cast<char16*>(std::malloc((bytes + 1) * sizeof(char16)));
+	if (!fresh)
 		return false;
-	return adoptWide(units.data(), units.size());
+	const std::ptrdiff_t count = Utf8Codec::decode(utf8, bytes, fresh);
+	if (count < 0)
+	{
+		std::free(fresh);
+		return false;
+	}
+	fresh[count] = 0;
+	std::size_t used = (static_cast<std::size_t>(count) + 1) * sizeof(char16);
+	if (auto* exact = static_cast<char16*>(std::realloc(fresh, used)))
+		fresh = exact;
+	freeBuffer();
+	buffer = fresh;
+	bufferBytes = used;
+	wide = 1;
+	len = static_cast<uint32>(count);
+	return true;
 }
 
 // ---- platform strings ------------------------------------------------------------------------

@@ -35,13 +35,32 @@ FThreadBase::~FThreadBase()
     }
 }
 
-bool FThreadBase::waitDead(int32_t /*milliseconds*/)
+bool FThreadBase::waitDead(int32_t milliseconds)
 {
     if (state.load() == kNotRunning)
         return true;
     if (!handle)
         return true; // already joined
-    const bool joined = pthread_join(handle, nullptr) == 0;
+    bool joined;
+    if (milliseconds < 0)
+        joined = pthread_join(handle, nullptr) == 0;
+    else
+    {
+        timespec deadline;
+        clock_gettime(CLOCK_REALTIME, &deadline);
+        deadline.tv_sec += milliseconds / 1000;
+        deadline.tv_nsec += static_cast<long>(milliseconds % 1000) * 1000000L;
+        if (deadline.tv_nsec >= 1000000000L)
+        {
+            deadline.tv_sec += 1;
+            deadline.tv_nsec -= 1000000000L;
+        }
+        joined = pthread_timedjoin_np(handle, nullptr, &deadline) == 0;
+        // A thread that does not end in time is let go, never cancelled: cancelling could leave its locks
+        // held and its objects half-changed.
+        if (!joined)
+            pthread_detach(handle);
+    }
     handle = pthread_t{};
     if (joined && waitForStop)
     {

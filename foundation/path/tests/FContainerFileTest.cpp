@@ -463,3 +463,28 @@ TEST(FContainerFileTest, LargeContainersRoundTripWith64BitSizes)
 	text->release();
 	a->release();
 }
+
+TEST(FContainerFileTest, AChunkSizeNearTheTopOfTheRangeIsRefusedWithoutOverflow)
+{
+	for (int64 size : {int64(0x7FFFFFFFFFFFFFF8ll), int64(0x7FFFFFFFFFFFFFFFll), int64(0x7FFFFFFFFFFFFFE0ll)})
+	{
+		SCOPED_TRACE(size);
+		std::vector<uint8> bytes;
+		auto big = [&](uint64 value, int n) {
+			for (int i = n - 1; i >= 0; --i)
+				bytes.push_back(static_cast<uint8>(value >> (8 * i)));
+		};
+		big(fourCC("RIF2"), 4);
+		big(64, 8);
+		big(fourCC("POOL"), 4);
+		big(fourCC("ROOT"), 4);
+		big(static_cast<uint64>(size), 8);
+		big(1, 4);
+		big('a', 1);
+		FMemoryStream stream(bytes.data(), static_cast<int64>(bytes.size()));
+		stream.setByteOrder(kBigEndian);
+		FContainerFile reader(&stream);
+		EXPECT_FALSE(reader.open());
+		EXPECT_EQ(reader.getRootCount(), 0);
+	}
+}

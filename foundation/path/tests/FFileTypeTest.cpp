@@ -1,12 +1,17 @@
 // File types: lower-cased fields, matching, the interface record and the registries.
 #include "foundation/path/FFileType.h"
 
+#include "foundation/path/FPath.h"
+
 #include "foundation/stream/FMemoryStream.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 using namespace Morvellan;
 
@@ -82,6 +87,53 @@ TEST(FFileTypeTest, RecordRoundTripCutsLongTexts)
 	EXPECT_EQ(text(fromRecord.getDescription()), u"MIDI File");
 	EXPECT_TRUE(fromRecord.getUnixType().isEmpty());
 	EXPECT_TRUE(fromRecord.matchesRecord(incoming));
+}
+
+// A record at the very end of a readable page, an unreadable page behind it: reading past the
+// record faults at once instead of going unnoticed.
+class GuardedRecord
+{
+public:
+	GuardedRecord()
+	{
+		page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+		void* mem = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+		base = mem == MAP_FAILED ? nullptr : static_cast<char*>(mem);
+		if (base)
+			mprotect(base + page, page, PROT_NONE);
+	}
+	~GuardedRecord()
+	{
+		if (base)
+			munmap(base, 2 * page);
+	}
+	FileTypeInfo* record() { return base ? reinterpret_cast<FileTypeInfo*>(base + page - sizeof(FileTypeInfo)) : nullptr; }
+
+private:
+	std::size_t page = 0;
+	char* base = nullptr;
+};
+
+TEST(FFileTypeTest, RecordFieldsWithoutTerminatorAreReadToTheirEndOnly)
+{
+	GuardedRecord guarded;
+	FileTypeInfo* record = guarded.record();
+	ASSERT_NE(record, nullptr);
+	record->type = 3;
+	std::memset(record->extension, 'E', sizeof(record->extension));
+	std::memset(record->description, 'D', sizeof(record->description));
+
+	FFileType set;
+	set.setFromRecord(*record);
+	EXPECT_EQ(text(set.getDosType()), std::u16string(8, u'e'));
+	EXPECT_EQ(text(set.getDescription()), std::u16string(64, u'D'));
+
+	FFileType constructed(*record);
+	EXPECT_TRUE(constructed.matches(set));
+
+	FPath path;
+	EXPECT_EQ(path.setFileTypeInfo(record), resultOk);
+	EXPECT_EQ(text(path.getFileType().getDescription()), std::u16string(64, u'D'));
 }
 
 TEST_F(FFileTypeRegistryTest, FindByExtensionTriesDosUnixAndMimeInRegistrationOrder)

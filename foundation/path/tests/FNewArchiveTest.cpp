@@ -457,3 +457,16 @@ TEST(FNewArchiveTest, AnOutsideDecoderReadsTheWrittenArchive)
 	a->release();
 	b->release();
 }
+
+TEST(FNewArchiveTest, AClassBackReferenceNearTheTopOfTheRangeFailsWithoutOverflow)
+{
+	// The archive starts behind other data, so the start plus the stored offset passes 2^63.
+	Bytes bytes;
+	bytes.i64(0).i64(0);
+	bytes.i64(static_cast<int64>(0xFFFFFFFFFFFFFFF0ull)).i64(0);
+	FMemoryStream stream(bytes.bytes.data(), static_cast<int64>(bytes.bytes.size()));
+	stream.seek(16, 0);
+	FNewArchive reader(&stream, FArchive::kModeRead, nullptr, true);
+	EXPECT_EQ(reader.readObject(nullptr), nullptr);
+	EXPECT_NE(reader.checkError(), kErrorNone);
+}

@@ -6,7 +6,7 @@
 #include "foundation/base/objects/FVariant.h"
 #include "foundation/base/text/String.h"
 #include "foundation/base/text/StringArchiveForm.h"
-#include "foundation/base/objects/ComponentFactory.h"
+#include "foundation/components/FComponentRegistry.h"
 
 #include <map>
 #include <string>
@@ -94,22 +94,24 @@ using namespace ValuesTest;
 
 namespace {
 
-// Stands in for the component registry: makes the two test components by class id.
-class TestComponentFactory : public IComponentFactory
+FUnknown* createPersistent(FUnknown*, FComponentDescription*)
 {
-public:
-	FObject* createObjectByID(const FUID& classId) override
-	{
-		if (classId == PersistentComponent::cid)
-			return new PersistentComponent;
-		if (classId == PlainComponent::cid)
-			return new PlainComponent;
-		return nullptr;
-	}
-};
+	return static_cast<FObject*>(new PersistentComponent);
+}
 
-TestComponentFactory testComponents;
-[[maybe_unused]] IComponentFactory* const replacedFactory = ComponentFactory::install(&testComponents);
+FUnknown* createPlain(FUnknown*, FComponentDescription*)
+{
+	return static_cast<FObject*>(new PlainComponent);
+}
+
+// The components the wrappers of these tests make by class id, in the process's registry.
+[[maybe_unused]] const bool componentsRegistered = [] {
+	FComponentRegistry* registry = FComponentRegistry::instance();
+	registry->registerComponent("Values Test", "PersistentComponent", 0x7FFFFFFF, &createPersistent,
+	                            PersistentComponent::cid.toTUID());
+	registry->registerComponent("Values Test", "PlainComponent", 0x7FFFFFFF, &createPlain, PlainComponent::cid.toTUID());
+	return true;
+}();
 
 } // namespace
 

@@ -14,6 +14,25 @@
 using Morvellan::FBarrier;
 using Morvellan::FJobCountSpinBarrier;
 
+TEST(FJobCountSpinBarrierTest, TheBlockingAllowanceAndTheSpinningThreadsAreTwoViewsOfOneSetting)
+{
+    FJobCountSpinBarrier barrier(4, {100, 1000, 50});
+    EXPECT_EQ(barrier.blockingWaiters(), 4); // nobody spins until told
+    barrier.setBlockingWaiters(3);
+    EXPECT_EQ(barrier.blockingWaiters(), 3);
+    barrier.setSpinningThreads(4);
+    EXPECT_EQ(barrier.blockingWaiters(), 0);
+    barrier.setBlockingWaiters(-1); // no allowance below zero: every thread may spin
+    EXPECT_EQ(barrier.blockingWaiters(), -1);
+
+    // One thread, the job already done: the arrival opens the barrier and passes.
+    FJobCountSpinBarrier single(1, {10, 100, 5});
+    single.setExpectedJobs(1);
+    single.jobDone();
+    single.arriveAndWait();
+    EXPECT_EQ(single.count(), 1);
+}
+
 TEST(FJobCountSpinBarrierTest, SpinBudgetGrowsWithTheThreadCountBetweenMinimumAndMaximum)
 {
     struct Case

@@ -1,4 +1,4 @@
-// Fixed-capacity arrays of owned elements, the aligned allocator under them, and the arrival counter.
+// Fixed-capacity slot arrays, the aligned allocator under them, and the arrival counter.
 #include "foundation/thread/AlignedAllocator.h"
 #include "foundation/thread/ArrivalCounter.h"
 #include "foundation/thread/FixedSizeArray.h"
@@ -7,114 +7,134 @@
 
 #include <cstdint>
 #include <limits>
-#include <memory>
-#include <stdexcept>
 #include <string>
 
 using namespace Morvellan::Structures::Realtime;
 
-namespace {
-
-struct Tracked
+TEST(FixedSizeArrayTest, IsEmptyUntilAllocatedOnce)
 {
-    explicit Tracked(int value, int& destroyed)
-        : value(value)
-        , destroyed(destroyed)
-    {
-    }
-    ~Tracked() { ++destroyed; }
-    int value;
-    int& destroyed;
-};
+    int a = 1;
+    FixedSizeArray<int*> array;
+    EXPECT_FALSE(array.setIfEmpty(0, &a));
+    EXPECT_EQ(array.get(0), nullptr);
+    EXPECT_EQ(array.begin(), array.end()); // walking an unallocated array yields nothing
+    EXPECT_FALSE(array.allocate(0));
 
-} // namespace
-
-TEST(FixedSizeArrayTest, CapacityZeroIsRefused)
-{
-    try
-    {
-        FixedSizeArray<int> array(0);
-        FAIL() << "no exception";
-    }
-    catch (const std::invalid_argument& error)
-    {
-        EXPECT_STREQ(error.what(), "cannot initialize FixedSizeArray with capacity == 0");
-    }
+    ASSERT_TRUE(array.allocate(3));
+    EXPECT_TRUE(array.setIfEmpty(1, &a));
+    EXPECT_FALSE(array.allocate(5)); // the first slots stay
+    EXPECT_EQ(array.capacity(), 3u);
+    EXPECT_EQ(array.get(1), &a);
 }
 
-TEST(FixedSizeArrayTest, SlotsAreSetOnceAndElementsDeletedWithTheArray)
+TEST(FixedSizeArrayTest, SlotsAreSetOnlyWhenEmptyAndRemovedOneByOne)
 {
-    int destroyed = 0;
-    {
-        FixedSizeArray<Tracked> array(3);
-        EXPECT_TRUE(array.isValid());
-        EXPECT_EQ(array.at(1), nullptr);
-        EXPECT_TRUE(array.set(1, std::make_unique<Tracked>(10, destroyed)));
+    int a = 1, b = 2;
+    FixedSizeArray<int*> array;
+    ASSERT_TRUE(array.allocate(3));
+    EXPECT_TRUE(array.setIfEmpty(1, &a));
+    EXPECT_FALSE(array.setIfEmpty(1, &b)); // occupied: used unchanged
+    EXPECT_FALSE(array.setIfEmpty(0, nullptr));
+    EXPECT_FALSE(array.setIfEmpty(3, &b));
+    EXPECT_FALSE(array.setIfEmpty(-1, &b));
+    EXPECT_EQ(array.size(), 1u);
+    EXPECT_EQ(array.get(1), &a);
+    EXPECT_EQ(array.get(3), nullptr);
 
-        auto second = std::make_unique<Tracked>(20, destroyed);
-        EXPECT_FALSE(array.set(1, std::move(second))); // the slot keeps its first element
-        ASSERT_NE(second, nullptr);                     // and the refused one stays with the caller
-        EXPECT_EQ(array.at(1)->value, 10);
+    int* seen[3] = {};
+    int i = 0;
+    for (int* slot : array)
+        seen[i++] = slot;
+    EXPECT_EQ(i, 3);
+    EXPECT_EQ(seen[0], nullptr);
+    EXPECT_EQ(seen[1], &a);
 
-        auto beyond = std::make_unique<Tracked>(30, destroyed);
-        EXPECT_FALSE(array.set(3, std::move(beyond)));
-        EXPECT_NE(beyond, nullptr);
-        EXPECT_EQ(array.at(3), nullptr);
+    EXPECT_FALSE(array.removeAt(0));
+    EXPECT_TRUE(array.removeAt(1));
+    EXPECT_EQ(array.size(), 0u);
+    EXPECT_FALSE(array.removeAt(3));
 
-        EXPECT_TRUE(array.set(0, std::make_unique<Tracked>(40, destroyed)));
-        EXPECT_EQ(array.size(), 2u);
-        EXPECT_EQ(array.capacity(), 3u);
-        EXPECT_EQ(destroyed, 0);
-    }
-    EXPECT_EQ(destroyed, 4); // two from the array, two refused ones released by the test
+    EXPECT_TRUE(array.release());
+    EXPECT_FALSE(array.isAllocated());
+    EXPECT_EQ(array.begin(), array.end());
+    EXPECT_TRUE(array.release());
+    EXPECT_TRUE(array.allocate(2)); // released arrays can be allocated again
 }
 
-TEST(AlignedAllocatorTest, BlocksAreAlignedZeroFilledAndResizedByPrefix)
+TEST(AlignedAllocatorTest, BlocksAreAlignedCopiedAndResizedByPrefix)
 {
-    AlignedAllocator<uint16_t> allocator;
-    MemoryBlock<uint16_t> block = allocator.allocate(5);
+    AlignedAllocator<uint16_t>& allocator = AlignedAllocator<uint16_t>::instance();
+    EXPECT_EQ(&allocator, &AlignedAllocator<uint16_t>::instance());
+
+    AllocationBlock<uint16_t> empty = allocator.allocate(0);
+    EXPECT_EQ(empty.data, nullptr);
+    EXPECT_EQ(empty.count, 0u);
+    EXPECT_EQ(empty.bytes, 0u);
+    allocator.fill(empty, 1);      // nothing to fill
+    allocator.deallocate(empty);   // harmless
+    EXPECT_EQ(allocator.duplicate(empty).data, nullptr);
+
+    AllocationBlock<uint16_t> block = allocator.allocate(5);
     ASSERT_NE(block.data, nullptr);
+    EXPECT_EQ(block.count, 5u);
+    EXPECT_EQ(block.bytes, 10u);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(block.data) % 32, 0u);
-    for (std::size_t i = 0; i < block.count; ++i)
-        EXPECT_EQ(block.data[i], 0);
-
-    allocator.fill(block, 0xAB, 2);
+    allocator.fill(block, 0);
+    allocator.fillCount(block, 0xAB, 2);
     EXPECT_EQ(block.data[1], 0xABAB);
     EXPECT_EQ(block.data[2], 0);
 
-    MemoryBlock<uint16_t> copy = allocator.copy(block);
+    AllocationBlock<uint16_t> copy = allocator.duplicate(block);
+    EXPECT_NE(copy.data, block.data);
     EXPECT_EQ(copy.count, 5u);
+    EXPECT_EQ(copy.bytes, 10u);
     EXPECT_EQ(copy.data[0], 0xABAB);
 
-    MemoryBlock<uint16_t> grown = allocator.resize(block, 8);
-    EXPECT_EQ(block.data, nullptr); // the old block is gone
-    ASSERT_EQ(grown.count, 8u);
-    EXPECT_EQ(grown.data[1], 0xABAB);
-    EXPECT_EQ(grown.data[7], 0);
+    uint16_t* before = block.data;
+    allocator.resize(block, 5); // same size: nothing reallocated
+    EXPECT_EQ(block.data, before);
 
-    MemoryBlock<uint16_t> shrunk = allocator.resize(grown, 1);
-    ASSERT_EQ(shrunk.count, 1u);
-    EXPECT_EQ(shrunk.data[0], 0xABAB);
-    allocator.fill(shrunk, 0x01);
-    EXPECT_EQ(shrunk.data[0], 0x0101);
+    allocator.resize(block, 8);
+    ASSERT_EQ(block.count, 8u);
+    EXPECT_EQ(block.bytes, 16u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(block.data) % 32, 0u);
+    EXPECT_EQ(block.data[1], 0xABAB);
+    EXPECT_EQ(block.data[2], 0);
 
-    MemoryBlock<uint16_t> none = allocator.resize(shrunk, 0);
-    EXPECT_EQ(none.data, nullptr);
-    allocator.free(copy);
+    allocator.resize(block, 1);
+    ASSERT_EQ(block.count, 1u);
+    EXPECT_EQ(block.data[0], 0xABAB);
+
+    allocator.resize(block, 0);
+    EXPECT_EQ(block.data, nullptr);
+    EXPECT_EQ(block.bytes, 0u);
+    allocator.deallocate(copy);
     EXPECT_EQ(copy.data, nullptr);
+    EXPECT_EQ(copy.count, 0u);
 }
 
-TEST(AlignedAllocatorTest, AnImpossibleSizeRaisesTheTextNotEnoughMemory)
+TEST(AlignedAllocatorTest, AnImpossibleSizeRaisesTheTextNotEnoughMemoryAndKeepsTheBlock)
 {
     AlignedAllocator<uint64_t> allocator;
-    try
+    const uint64_t huge = std::numeric_limits<uint64_t>::max() / 4;
+    for (int operation = 0; operation < 2; ++operation)
     {
-        allocator.allocate(std::numeric_limits<std::size_t>::max() / 4);
-        FAIL() << "no exception";
-    }
-    catch (const char* text)
-    {
-        EXPECT_EQ(std::string(text), "Not enough memory!");
+        AllocationBlock<uint64_t> block = allocator.allocate(2);
+        try
+        {
+            if (operation == 0)
+                allocator.allocate(huge);
+            else
+                allocator.resize(block, huge);
+            FAIL() << "no exception";
+        }
+        catch (const char* text)
+        {
+            EXPECT_EQ(std::string(text), "Not enough memory!");
+        }
+        EXPECT_EQ(block.count, 2u);
+        EXPECT_NE(block.data, nullptr);
+        allocator.deallocate(block);
     }
 }
 

@@ -545,7 +545,6 @@ TEST(ValueTest, AStringRepresentationConvertsFirstAndFallsBackWhenItDeclines)
 
 TEST(ValueTest, LongTextsAreCutTo127CharactersForControls)
 {
-	BangRepresentation representation;
 	struct LongText : BangRepresentation
 	{
 		tresult toString(IValue2*, IString* result) override

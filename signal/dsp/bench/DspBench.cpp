@@ -242,6 +242,9 @@ void design()
 
 } // namespace
 
+void loudnessBenchmarks();
+extern int loudnessBenchFailures;
+
 int main()
 {
 	initSignalPrimitivesOnce();
@@ -249,6 +252,8 @@ int main()
 	biquads();
 	copies();
 	design();
+	loudnessBenchmarks();
+	failures += loudnessBenchFailures;
 	std::printf(failures == 0 ? "all rows within their bars\n" : "%d row(s) above their bar\n", failures);
 	return failures == 0 ? 0 : 1;
 }

@@ -58,9 +58,9 @@ using fftLanes::storeU;
 SIG_FFT_INLINE void storeU(float* p, F4 a) { _mm_storeu_ps(p, a.v); }
 
 template <class V>
-constexpr int kWidth = sizeof(V) / 4;
+inline constexpr int kWidth = sizeof(V) / 4;
 template <>
-constexpr int kWidth<D4> = 4;
+inline constexpr int kWidth<D4> = 4;
 
 // Two adjacent doubles in both halves: (p[0], p[1], p[0], p[1]).
 SIG_FFT_INLINE D4 loadPairTwice(const double* p)

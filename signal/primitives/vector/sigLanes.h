@@ -4,10 +4,14 @@
 
 // GCC 12 reports its own AVX-512 "undefined register" idiom as maybe-uninitialized at -Wall; the
 // warning points into the intrinsics header, so it is silenced for that header only.
+#if defined(__clang__)
+#include <immintrin.h>
+#else
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
 #pragma GCC diagnostic pop
+#endif
 
 #include <algorithm>
 #include <cstdint>

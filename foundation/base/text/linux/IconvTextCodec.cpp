@@ -1,6 +1,7 @@
 // Code-page conversions on glibc iconv and Unicode normalisation on ICU.
 #include "foundation/base/text/TextCodec.h"
 #include "foundation/base/text/TextEncoding.h"
+#include "foundation/base/text/Utf8Codec.h"
 
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
@@ -131,6 +132,16 @@ bool decode(const char8* bytes, std::size_t count, uint32 encoding, std::u16stri
 		out = std::move(units);
 		return true;
 	}
+	if (encoding == kTextEncodingUTF8)
+	{
+		std::u16string units(count, u'\0');
+		const std::ptrdiff_t written = Utf8Codec::decode(bytes, count, units.data());
+		if (written < 0)
+			return false;
+		units.resize(static_cast<std::size_t>(written));
+		out = std::move(units);
+		return true;
+	}
 	Descriptor cd(encoding, true);
 	if (!cd.valid())
 		return false;
@@ -168,6 +179,8 @@ EncodeResult encode(const char16* units, std::size_t count, uint32 encoding, cha
 		result.complete = n == count;
 		return result;
 	}
+	if (encoding == kTextEncodingUTF8)
+		return Utf8Codec::encode(units, count, dest, capacity, substitute);
 	Descriptor cd(encoding, false);
 	if (!cd.valid())
 		return result;
