@@ -5,7 +5,7 @@
 #include "foundation/base/containers/CmLinkedList.h"
 #include "foundation/base/io/FArchive.h"
 #include "foundation/base/io/FStreamer.h"
-#include "foundation/base/objects/ClassFactory.h"
+#include "foundation/components/FComponentRegistry.h"
 #include "foundation/base/text/CmString.h"
 #include "foundation/defaults/FGlobalDefaultPool.h"
 #include "foundation/services/FMessage.h"
@@ -34,10 +34,10 @@ std::string narrow(const std::u16string& text)
 PVurodManager::PVurodManager(int32 sampleSize) : PDevice("Vurod Manager", "Audio System")
 {
 	setNodeFlags(getNodeFlags() | kSetByDeviceManager);
-	// The compiled-in component only: nothing is loaded by path. Naming its record keeps it linked.
-	if (!VurodComponentFactory::metaClassRecord.createFunction)
+	// The compiled-in component only, found in the component registry: nothing is loaded by path.
+	if (!VurodComponentFactory::registerComponent())
 		return;
-	factory = ClassFactory::instance()->createInstance(VurodComponentFactory::classId);
+	factory = FComponentRegistry::instance()->createInstance(nullptr, "Vurod", "Device Manager Factory");
 	if (!factory)
 		return;
 	void* face = nullptr;

@@ -4,6 +4,8 @@
 #include "devices/audio/linux/AlsaDriver.h"
 #include "devices/audio/linux/JackDriver.h"
 
+#include "foundation/components/FComponentDescription.h"
+#include "foundation/components/FComponentRegistry.h"
 #include "foundation/messaging/FMessenger.h"
 #include "foundation/services/FMessage.h"
 
@@ -25,6 +27,14 @@ FUnknown* createFactory()
 {
 	return static_cast<CmObject*>(new VurodComponentFactory);
 }
+
+FUnknown* createRegisteredFactory(FUnknown*, FComponentDescription*)
+{
+	return createFactory();
+}
+
+constexpr const char8* kCategory = "Vurod";
+constexpr const char8* kFactoryName = "Device Manager Factory";
 
 std::u16string widen(const std::string& text)
 {
@@ -524,6 +534,17 @@ IAudioDeviceManager* VurodComponentFactory::createManager(const ManagerCreationR
 	if (record.sampleSize != 4 && record.sampleSize != 8)
 		return nullptr;
 	return new VurodComponent(record.sampleSize);
+}
+
+bool VurodComponentFactory::registerComponent()
+{
+	FComponentRegistry* registry = FComponentRegistry::instance();
+	if (!registry)
+		return false;
+	if (registry->findComponentByName(kCategory, kFactoryName))
+		return true;
+	return registry->registerComponent(kCategory, kFactoryName, 1, &createRegisteredFactory,
+	                                   reinterpret_cast<const char8*>(classId.toTUID()));
 }
 
 void VurodComponentFactory::addDriverLister(DriverLister lister)

@@ -226,6 +226,9 @@ public:
 
 	IAudioDeviceManager* createManager(const ManagerCreationRecord& record) override;
 
+	// Enters the factory in the process's component registry once; true when it is there.
+	static bool registerComponent();
+
 	// Drivers listed by every new component: the virtual interfaces, then the platform's kinds.
 	using DriverLister = void (*)(VurodComponent& component);
 	static void addDriverLister(DriverLister lister);

@@ -5,6 +5,7 @@
 #include "devices/studio/PStudio.h"
 
 #include "foundation/base/io/FStreamer.h"
+#include "foundation/components/FComponentRegistry.h"
 #include "foundation/base/text/String.h"
 #include "foundation/base/text/StringArchiveForm.h"
 #include "foundation/defaults/FGlobalDefaultPool.h"
@@ -184,6 +185,20 @@ TEST_F(AudioDeviceTest, VirtualInterfaceDeliversCounterBlocksWithoutGaps)
 	EXPECT_EQ(processor.inputs, 32);
 	EXPECT_EQ(processor.rate, 48000.0);
 	EXPECT_NE(processor.thread, std::this_thread::get_id());
+	manager->release();
+}
+
+TEST_F(AudioDeviceTest, ManagerMakesItsComponentThroughTheComponentRegistry)
+{
+	auto* manager = new PVurodManager(4);
+	EXPECT_TRUE(manager->hasComponent());
+	FComponentDescription* entry = FComponentRegistry::instance()->findComponentByName("Vurod", "Device Manager Factory");
+	ASSERT_NE(entry, nullptr);
+	EXPECT_EQ(FComponentRegistry::instance()->findComponent(VurodComponentFactory::classId, "Vurod"), entry);
+	// A second manager finds the entry already there.
+	auto* second = new PVurodManager(4);
+	EXPECT_TRUE(second->hasComponent());
+	second->release();
 	manager->release();
 }
 
