@@ -224,7 +224,16 @@ bool PDeviceNode::restoreAttributes(FAttributes& attributes)
 		ok = false;
 	if (const char8* text = attributes.getString8("ClassName"))
 		nodeClassName = text;
-	ok = FNode::restoreAttributes(attributes) && ok;
+	// The tree node's part, read here: a stored child that is no device node is refused by addChild
+	// and must be released, not leaked.
+	while (CmObject* object = attributes.getNextObject("Children", "FNode"))
+	{
+		auto* child = static_cast<FNode*>(object);
+		if (indexOfChild(child) >= 0 || !addChild(child))
+			child->release();
+	}
+	if (const char8* text = attributes.getString8("IDString"))
+		setID(text);
 	if (!*getID())
 		setID(name.c_str());
 	int64 flags = 0;

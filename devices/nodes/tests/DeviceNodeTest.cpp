@@ -83,6 +83,18 @@ TEST(DeviceNodeTest, AttributesRoundTrip)
 	EXPECT_STREQ(fromLegacy.getID(), "Old");
 	FAttributes empty;
 	EXPECT_FALSE(PDeviceNode().restoreAttributes(empty));
+
+	// Stored children that are no device nodes are dropped (and not leaked); device nodes are taken.
+	FAttributes mixed;
+	mixed.setString8("DeviceNode Name", "Parent");
+	auto* plain = new FNode("plain", nullptr);
+	auto* deviceChild = new PDeviceNode("dev", "Dev", "Dev");
+	mixed.addObject("Children", plain, true);
+	mixed.addObject("Children", deviceChild, true);
+	PDeviceNode withChildren;
+	EXPECT_TRUE(withChildren.restoreAttributes(mixed));
+	ASSERT_EQ(withChildren.countChildren(), 1);
+	EXPECT_EQ(withChildren.getChild(0), deviceChild);
 }
 
 TEST(DeviceNodeTest, BinaryVersions)
