@@ -362,7 +362,8 @@ bool PPort::readBinary(FArchive& archive)
 	int32 count = 0;
 	if (!streamer.readInt32(ignored) || !streamer.readInt32(count) || count < 0)
 		return false;
-	for (int32 i = 0; i < 2 * count; ++i)
+	// Two texts per connection; a huge stored count runs out of bytes, it must not overflow the loop.
+	for (int64 i = 0; i < 2 * static_cast<int64>(count); ++i)
 	{
 		String discarded;
 		if (!readStringFromArchive(discarded, archive))

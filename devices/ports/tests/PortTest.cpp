@@ -195,6 +195,20 @@ TEST(PortTest, AttributesAndBinaryForm)
 	String after;
 	EXPECT_TRUE(readStringFromArchive(after, reader));
 	EXPECT_STREQ(after.narrowText(), "after");
+
+	// A connection count whose double does not fit 32 bits runs out of bytes.
+	FMemoryStream huge;
+	{
+		FNewArchive writer(&huge, FArchive::kModeWrite);
+		writeStringToArchive(String("Name"), writer);
+		writer.getStreamer().writeInt32(0);
+		writer.getStreamer().writeInt32(0x41000000);
+		writeStringToArchive(String("x"), writer);
+	}
+	huge.rewind();
+	FNewArchive hugeReader(&huge, FArchive::kModeRead);
+	POutput hugeRead;
+	EXPECT_FALSE(hugeRead.readBinary(hugeReader));
 }
 
 TEST(PortTest, RemovalWalkEndsOnACycle)
