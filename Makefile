@@ -58,3 +58,4 @@ bench: deps
 	cmake --build build-bench -j $(JOBS) --target audioengine_base_bench && ./build-bench/audioengine/base/bench/audioengine_base_bench
 	cmake --build build-bench -j $(JOBS) --target audioengine_meters_bench && ./build-bench/audioengine/meters/audioengine_meters_bench
 	cmake --build build-bench -j $(JOBS) --target audioengine_streams_bench && ./build-bench/audioengine/streams/bench/audioengine_streams_bench
+	cmake --build build-bench -j $(JOBS) --target devices_audio_bench && ./build-bench/devices/audio/devices_audio_bench

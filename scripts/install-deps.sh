@@ -7,9 +7,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libexpat1-dev zlib1g-dev rapidjson-dev libboost-dev libicu-dev uuid-dev libmount-dev
   libopenblas-serial-dev liblapacke-dev
+  libasound2-dev libjack-jackd2-dev jackd2
   # benchmark-only reference (make bench), never needed by the build or the tests
   libfftw3-dev libtbb-dev libxml2-dev
-  libfftw3-dev
   # fuzzing and thread checking (make fuzz, make test-tsan): clang, its sanitizer runtimes, symbolizer
   clang-14 libclang-rt-14-dev llvm-14
   libebur128-dev # benchmark-only reference of the loudness meters (make bench)
