@@ -360,8 +360,8 @@ bool FNode::restoreAttributes(FAttributes& attributes)
 		auto* child = static_cast<FNode*>(object);
 		if (std::find(children.begin(), children.end(), child) != children.end())
 			child->release();
-		else
-			addChild(child);
+		else if (!addChild(child))
+			child->release(); // a subclass may refuse a stored child: the reference read for it is ours
 	}
 	if (const char8* text = attributes.getString8("IDString"))
 		id = text;

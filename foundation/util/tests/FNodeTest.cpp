@@ -135,6 +135,33 @@ TEST(FNodeTest, StoresIdAndChildren)
 
 namespace {
 
+// A node that takes no children, as subclasses that accept only their own kind do.
+class ChildlessNode : public FNode
+{
+public:
+	bool addChild(FNode*) override { return false; }
+};
+
+} // namespace
+
+// The stored children a subclass refuses are released, not leaked (the address checker's leak pass sees it).
+TEST(FNodeTest, StoredChildrenASubclassRefusesAreReleased)
+{
+	auto* root = new FNode("Root", nullptr);
+	root->addChild(new FNode("One", nullptr));
+	auto* attributes = new FAttributes;
+	ASSERT_TRUE(root->storeAttributes(*attributes));
+	auto* picky = new ChildlessNode;
+	ASSERT_TRUE(picky->restoreAttributes(*attributes));
+	EXPECT_EQ(picky->countChildren(), 0);
+	EXPECT_STREQ(picky->getID(), "Root");
+	picky->release();
+	attributes->release();
+	root->release();
+}
+
+namespace {
+
 void putWord(std::vector<unsigned char>& bytes, uint32 value, bool bigEndian)
 {
 	for (int i = 0; i < 4; ++i)
