@@ -3,6 +3,7 @@
 #include "foundation/archive/FAttributes.h"
 #include "foundation/base/io/FStreamer.h"
 #include "foundation/base/io/FArchive.h"
+#include "foundation/components/TranslatedText.h"
 
 #include <cstring>
 
@@ -11,13 +12,24 @@ namespace Morvellan {
 MORV_DEFINE_CLASS_RECORD(AudioFormat, CmObject, 0)
 
 namespace {
-const SampleFormatInfo kNone = {0, "", u"", 0, 0};
+const char8* const kTextContext = "audioengine\\streams\\AudioFormat";
+TranslatedText uint8Text(u"8 bit", kTextContext);
+TranslatedText int8Text(u"8 bit signed", kTextContext);
+TranslatedText int16Text(u"16 bit", kTextContext);
+TranslatedText int24Text(u"24 bit", kTextContext);
+TranslatedText int32Text(u"32 bit", kTextContext);
+TranslatedText float32Text(u"32 bit float", kTextContext);
+TranslatedText float64Text(u"64 bit float", kTextContext);
+
+const SampleFormatInfo kNone = {0, "", nullptr, 0, 0};
 const SampleFormatInfo kRows[] = {
-	{1, "uint8", u"8 bit", 0, 8},      {7, "int8", u"8 bit signed", 1, 8}, {2, "int16", u"16 bit", 1, 16},
-	{3, "int24", u"24 bit", 1, 24},    {4, "int32", u"32 bit", 1, 32},     {5, "float32", u"32 bit float", 2, 32},
-	{6, "float64", u"64 bit float", 2, 64},
+	{1, "uint8", &uint8Text, 0, 8},     {7, "int8", &int8Text, 1, 8},   {2, "int16", &int16Text, 1, 16},
+	{3, "int24", &int24Text, 1, 24},    {4, "int32", &int32Text, 1, 32}, {5, "float32", &float32Text, 2, 32},
+	{6, "float64", &float64Text, 2, 64},
 };
 } // namespace
+
+const char16* SampleFormatInfo::getDisplayText() const { return displayText ? displayText->get() : u""; }
 
 const SampleFormatInfo& SampleFormatInfo::byCode(int32 code)
 {

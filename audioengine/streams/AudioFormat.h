@@ -6,6 +6,8 @@
 
 namespace Morvellan {
 
+class TranslatedText;
+
 enum AudioSampleFormat : int32
 {
 	kSampleUnsigned = 0,
@@ -25,9 +27,12 @@ struct SampleFormatInfo
 {
 	int32 code;
 	const char8* name;
-	const char16* displayText;
+	TranslatedText* displayText;
 	int32 sampleFormat;
 	int32 sampleSize;
+
+	// The display text in the user's language; empty for "no such format".
+	const char16* getDisplayText() const;
 
 	static const SampleFormatInfo& byCode(int32 code);
 	static const SampleFormatInfo& byFormat(int32 sampleFormat, int32 sampleSize);

@@ -7,7 +7,12 @@
 #include "foundation/path/FNewArchive.h"
 #include "foundation/stream/FMemoryStream.h"
 
+#include "foundation/components/ITranslator.h"
+
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <string_view>
 
 #include <cstring>
 
@@ -25,7 +30,46 @@ public:
 	int32 channels = 1;
 };
 
+// Translates one display text; every other text stays as it is.
+class GermanBits : public ITranslator2
+{
+public:
+	tresult queryInterface(const TUID, void** obj) override
+	{
+		*obj = nullptr;
+		return resultNoInterface;
+	}
+	uint32 addRef() override { return 1; }
+	uint32 release() override { return 1; }
+	tresult parseTranslations(const void*, int32, int32*) override { return resultOk; }
+	tresult notImplemented() override { return 3; }
+	tresult getLanguage(char8* buffer) override
+	{
+		std::strcpy(buffer, "de");
+		return resultOk;
+	}
+	tresult translateToBuffer(const char16*, char16*, int32) override { return resultFalse; }
+	const char16* translateText(const char16* text) override
+	{
+		return text && std::u16string_view(text) == u"24 bit" ? u"24 Bit" : text;
+	}
+	tresult loadTranslationResource(void*, const char16*, const char8*) override { return resultOk; }
+};
+
 } // namespace
+
+TEST(AudioFormatTable, DisplayTextsAreTranslated)
+{
+	static GermanBits translator;
+	EXPECT_EQ(std::u16string_view(SampleFormatInfo::byCode(5).getDisplayText()), u"32 bit float");
+	EXPECT_EQ(std::u16string_view(SampleFormatInfo::byCode(0).getDisplayText()), u"");
+	if (!getGlobalTranslator())
+		installGlobalTranslator(&translator);
+	if (getGlobalTranslator() != &translator)
+		GTEST_SKIP() << "another translator is installed";
+	EXPECT_EQ(std::u16string_view(SampleFormatInfo::byName("int24").getDisplayText()), u"24 Bit");
+	EXPECT_EQ(std::u16string_view(SampleFormatInfo::byCode(7).getDisplayText()), u"8 bit signed");
+}
 
 TEST(AudioFormatTable, CodesAndBinaryForm)
 {

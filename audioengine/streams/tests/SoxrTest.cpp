@@ -1,9 +1,12 @@
 // The libsoxr binding, its wrapper stream and the quality-2 resampler.
 #include "audioengine/streams/SOXResamplerHQ.h"
 
+#include "foundation/base/threads/OneTimeProcedure.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -113,4 +116,15 @@ TEST_F(Soxr, HiddenLibraryFallsBack)
 	ALSampleRateConverter converter(2, 5, 2, 44100, 48000);
 	EXPECT_EQ(converter.getQuality(), 1);
 	EXPECT_NE(converter.getResampler(), nullptr);
+}
+
+// The library is loaded while the program starts, before any resampler asks for it.
+TEST(SoxrStartUp, InitialisationLoadsLibrary)
+{
+	SOXRDynLibrary& library = SOXRDynLibrary::instance();
+	library.unload();
+	SOXRDynLibrary::reloadForTesting(SOXRDynLibrary::kSoname);
+	EXPECT_FALSE(library.isLoaded());
+	ASSERT_TRUE(OneTimeProcedure::runInitProcedures(50));
+	EXPECT_EQ(library.isLoaded(), std::ifstream("/usr/lib/x86_64-linux-gnu/libsoxr.so.0").good());
 }

@@ -2,6 +2,7 @@
 #include "audioengine/streams/ASpeakerArrangement.h"
 #include "audioengine/streams/ASpeakerArrangementValue.h"
 #include "foundation/archive/FAttributes.h"
+#include "foundation/base/objects/ClassFactory.h"
 #include "foundation/path/FNewArchive.h"
 #include "foundation/stream/FMemoryStream.h"
 
@@ -114,4 +115,16 @@ TEST(SpeakerArrangementObject, TheMostNegativeSpeakerIdHasNoTwinAndStaysUnknown)
 	EXPECT_EQ(ASpeakerArrangementValue::normalizeSpeakerId(-5), 5);
 	EXPECT_EQ(ASpeakerArrangementValue::normalizeSpeakerId(std::numeric_limits<int32>::min()),
 	          std::numeric_limits<int32>::max());
+}
+
+// Stored layouts are made again by class name through the class registry.
+TEST(ASpeakerArrangementObject, RegisteredByName)
+{
+	FUnknown* made = ClassFactory::instance()->createInstanceOf("ASpeakerArrangement", "CmObject");
+	ASSERT_NE(made, nullptr);
+	auto* object = dynamic_cast<ASpeakerArrangement*>(made);
+	ASSERT_NE(object, nullptr);
+	EXPECT_EQ(object->value.getSpeakerCount(), 0);
+	EXPECT_TRUE(object->isTypeOf("CmObject", true));
+	object->release();
 }
