@@ -21,7 +21,9 @@ test-asan: deps
 
 # The threaded tests (threads, dispatcher, messaging, update handling) under ThreadSanitizer: the
 # three threaded areas whole, and the base library's thread, lock and update suites.
-TSAN_AREAS := foundation_thread_tests foundation_dispatcher_tests foundation_messaging_tests
+TSAN_AREAS := foundation_thread_tests foundation_dispatcher_tests foundation_messaging_tests \
+  audioengine_realtime_tests audioengine_scheduling_tests audioengine_graph_tests audioengine_base_tests \
+  devices_ports_tests devices_audio_tests
 TSAN_BASE_SUITES := ^(FThread|FLock|FLockObject|FRwLock|FConditionSignal|Semaphore|OneTimeProcedure|Singleton|ThreadLocalSlot|Atomics|UpdateHandler|UpdateHandlerSingleton|Timer)Test\.
 TSAN_ENV := TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 test-tsan: deps

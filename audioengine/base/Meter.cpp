@@ -67,7 +67,7 @@ StoreCode MeasurementStore::end(int64_t now, double value, int64_t& start)
 	}
 	lastEnd = now;
 	StoreCode code = kStored;
-	if (writeCount >= capacity || buffers[readIndex].consumed)
+	if (writeCount >= capacity || buffers[readIndex].consumed.load(std::memory_order_acquire))
 	{
 		if (!swapLock.trylock())
 			return kDroppedLockBusy;
@@ -93,7 +93,7 @@ void MeasurementStore::take(Structures::Realtime::ValueArrayList<Measurement>& o
 	out.resize(buffer.items.size(), Measurement{});
 	std::copy(buffer.items.data(), buffer.items.data() + buffer.items.size(), out.data());
 	std::fill(buffer.items.data(), buffer.items.data() + buffer.items.size(), Measurement{});
-	buffer.consumed = true;
+	buffer.consumed.store(true, std::memory_order_release);
 }
 
 namespace {
@@ -111,8 +111,8 @@ bool MeasurementStore::operator==(const MeasurementStore& other) const
 	return readIndex == other.readIndex && writeIndex == other.writeIndex && writeCount == other.writeCount &&
 	       sameItems(beginStamps, other.beginStamps) && lastEnd == other.lastEnd &&
 	       beginsWritten.load() == other.beginsWritten.load() && beginsTaken.load() == other.beginsTaken.load() &&
-	       capacity == other.capacity && buffers[0].consumed == other.buffers[0].consumed &&
-	       buffers[1].consumed == other.buffers[1].consumed && sameItems(buffers[0].items, other.buffers[0].items) &&
+	       capacity == other.capacity && buffers[0].consumed.load() == other.buffers[0].consumed.load() &&
+	       buffers[1].consumed.load() == other.buffers[1].consumed.load() && sameItems(buffers[0].items, other.buffers[0].items) &&
 	       sameItems(buffers[1].items, other.buffers[1].items);
 }
 

@@ -61,7 +61,8 @@ private:
 	struct Buffer
 	{
 		Structures::Realtime::ValueArrayList<Measurement> items;
-		bool consumed = false;
+		// Set by the reader under the swap lock, polled by the real-time writer without it.
+		std::atomic<bool> consumed{false};
 	};
 
 	int32_t readIndex = 0;

@@ -26,11 +26,12 @@ int32 ConstString::strlen16(const char16* text)
 	if (!text)
 		return 0;
 	const char16* p = text;
-// The wide scan reads whole aligned blocks past the terminator, which the address checker reports.
-#if defined(__SANITIZE_ADDRESS__)
+// The wide scan reads whole aligned blocks past the terminator, which the address and thread
+// checkers report.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define ORV_WIDE_SCAN 0
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define ORV_WIDE_SCAN 0
 #endif
 #endif
