@@ -2,6 +2,8 @@
 
 #include "foundation/filearchive/FFileArchiveSubStream.h"
 #include "foundation/filesystem/FNFileSystem.h"
+#include "foundation/filesystem/FNFolderWalker.h"
+#include "foundation/stream/ProgressProxyHook.h"
 #include "foundation/path/FNPath.h"
 #include "foundation/path/linux/ProgramFolders.h"
 #include "foundation/stream/FBufferedStream.h"
@@ -483,6 +485,233 @@ int64 FFileArchive::getStreamSize(FStream* stream)
 		return static_cast<FStreamProxy*>(stream)->getStreamSize(size) == resultOk ? size : 0;
 	}
 	return 0;
+}
+
+// ---- iteration, times, loose folders and extraction -----------------------------------------------
+
+FFileArchiveIterator::FFileArchiveIterator(FPath* folder, FFileArchiveNode* node) : FFileIterator(folder), node(node)
+{
+	if (node)
+		node->addRef();
+}
+
+FFileArchiveIterator::~FFileArchiveIterator()
+{
+	if (entry)
+		entry->release();
+	if (node)
+		node->release();
+}
+
+FPath* FFileArchiveIterator::current()
+{
+	if (!node || index >= node->getChildren().size())
+		return nullptr;
+	if (!entry)
+		entry = new FPath;
+	FFileArchive::pathOf(node->getChildren()[index], *entry);
+	return entry;
+}
+
+FPath* FFileArchiveIterator::next()
+{
+	FPath* result = current();
+	if (result)
+		++index;
+	return result;
+}
+
+void FFileArchive::pathOf(FFileArchiveNode* node, FPath& out)
+{
+	std::u16string text;
+	for (FFileArchiveNode* at = node; at && at->getParent(); at = at->getParent())
+		text = u"/" + textOf(at->name()) + text;
+	if (text.empty())
+		text = u"/";
+	out.setFullPath(String(text.c_str()), node && node->isFolder() ? FPath::kFolder : FPath::kFile);
+}
+
+FFileIterator* FFileArchive::createIterator(FPath* folder, bool, bool)
+{
+	if (!exists(folder))
+		return nullptr;
+	return new FFileArchiveIterator(folder, findNode(folder));
+}
+
+bool FFileArchive::getFileTimes(FPath* path, CmTime& modified, CmTime& created)
+{
+	FFileArchiveNode* node = findNode(path);
+	if (!node)
+		return false;
+	if (node->getFlags() & FFileArchiveNode::kOnDisk)
+	{
+		FNPath* file = cacheFileOf(path, node);
+		if (!file)
+			return false;
+		const bool ok = FNFileSystem::instance().getFileTimes(file, modified, created);
+		file->release();
+		return ok;
+	}
+	return archivePath && FNFileSystem::instance().getFileTimes(archivePath, modified, created);
+}
+
+bool FFileArchive::attachExternalFile(FPath* path, FNPath* file)
+{
+	if (!path || path->isFolder() || !file)
+		return false;
+	FFileArchiveNode* node = findNode(path);
+	if (!node)
+		node = makeNode(path);
+	if (!node)
+		return false;
+	node->setFlag(FFileArchiveNode::kOnDisk);
+	node->setExternalFile(file);
+	return true;
+}
+
+bool FFileArchive::importLooseFolder(bool createMissing)
+{
+	if (!archivePath)
+		return false;
+	FNPath loose(*archivePath);
+	String base;
+	archivePath->getNameWithoutExtension(base, false);
+	loose.ascend();
+	loose.descend(base, FPath::kFolder);
+	if (!FNFileSystem::instance().isFolder(&loose))
+		return false;
+	const std::u16string prefix = fullText(&loose);
+	FNFolderWalker walker(&loose);
+	while (FPath* entry = walker.next())
+	{
+		if (entry->isFolder() || entry->isPackage())
+			continue;
+		const std::u16string text = fullText(entry);
+		if (text.compare(0, prefix.size(), prefix) != 0)
+			continue;
+		std::u16string inner = text.substr(prefix.size());
+		if (inner.empty() || inner.front() != u'/')
+			inner = u"/" + inner;
+		FPath archiveEntry(String(inner.c_str()), FPath::kFile);
+		FFileArchiveNode* node = findNode(&archiveEntry);
+		if (!node && createMissing)
+			node = makeNode(&archiveEntry);
+		if (!node)
+			continue;
+		node->setFlag(FFileArchiveNode::kOnDisk);
+		auto* file = new FNPath(*entry);
+		node->setExternalFile(file);
+		file->release();
+	}
+	return true;
+}
+
+bool FFileArchive::extractFile(FPath* path, FNPath* destination, ProgressHook* progress)
+{
+	if (!path || path->isFolder() || !destination)
+		return false;
+	FFileArchiveNode* node = findNode(path);
+	if (!node || !isSafeComponent(textOf(node->name())))
+		return false;
+	FNPath target(node->name(), *destination, FPath::kFile);
+	return copyBetween(this, path, &FNFileSystem::instance(), &target, progress, true, nullptr) != nullptr;
+}
+
+bool FFileArchive::extractFolder(FPath* folder, FNPath* destination, ProgressHook* progress)
+{
+	if (!folder || !folder->isFolder() || !destination)
+		return false;
+	FFileArchiveNode* node = findNode(folder);
+	if (!node)
+		return false;
+	FNPath target(*destination);
+	if (folder->getName().length() > 0)
+	{
+		if (!isSafeComponent(textOf(folder->getName())))
+			return false;
+		target.descend(folder->getName(), FPath::kFolder);
+		FNFileSystem::instance().createFolder(&target);
+		if (!FNFileSystem::instance().isFolder(&target))
+			return false;
+	}
+	bool stop = false;
+	if (progress)
+	{
+		int64 total = 0;
+		std::vector<FFileArchiveNode*> pending{node};
+		while (!pending.empty())
+		{
+			FFileArchiveNode* at = pending.back();
+			pending.pop_back();
+			for (FFileArchiveNode* child : at->getChildren())
+			{
+				if (child->isFolder())
+					pending.push_back(child);
+				else
+					total += child->fileSize();
+			}
+		}
+		progress->setMax64(total);
+		progress->setCancelFlag(&stop);
+		progress->setText(u"");
+		progress->setProgressMin(0);
+		progress->setProgress(0);
+		progress->begin();
+	}
+	const bool ok = extractChildren(node, target, progress, stop);
+	if (progress)
+	{
+		progress->setCancelFlag(nullptr);
+		progress->end();
+	}
+	return ok;
+}
+
+bool FFileArchive::extractChildren(FFileArchiveNode* node, FNPath& destination, ProgressHook* progress, bool& stop)
+{
+	for (FFileArchiveNode* child : node->getChildren())
+	{
+		if (stop)
+			return true;
+		if (child->getFlags() & FFileArchiveNode::kDeleted)
+			continue;
+		// Names come from the archive: a name that could leave the destination is not extracted.
+		if (!isSafeComponent(textOf(child->name())))
+			return false;
+		if (child->isFolder())
+		{
+			FNPath inner(destination);
+			inner.descend(child->name(), FPath::kFolder);
+			FNFileSystem::instance().createFolder(&inner);
+			if (!FNFileSystem::instance().isFolder(&inner) || !extractChildren(child, inner, progress, stop))
+				return false;
+			continue;
+		}
+		if (progress)
+			progress->setText(child->name().wideText());
+		FPath path;
+		pathOf(child, path);
+		bool copied = false;
+		if (progress)
+		{
+			UFileArchiveLocalHook local(progress, progress->getProgress());
+			local.setCancelFlag(progress->getCancelFlag());
+			copied = extractFile(&path, &destination, &local);
+		}
+		else
+			copied = extractFile(&path, &destination, nullptr);
+		if (!copied)
+			return stop;
+	}
+	return true;
+}
+
+bool FFileArchive::extractAll(FNPath* destination, ProgressHook* progress)
+{
+	FPath top(String("/"), FPath::kFolder);
+	top.setName(String(""));
+	top.setPath(String("/"));
+	return extractFolder(&top, destination, progress);
 }
 
 } // namespace Morvellan

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/filearchive/FFileArchiveNode.h"
+#include "foundation/filesystem/FFileIterator.h"
 #include "foundation/filesystem/FFileSystem.h"
 
 #include <atomic>
@@ -12,6 +13,26 @@ namespace Morvellan {
 
 class FNPath;
 class FStream;
+class ProgressHook;
+
+// Lists the children of one folder node.
+class FFileArchiveIterator : public FFileIterator
+{
+public:
+	FFileArchiveIterator(FPath* folder, FFileArchiveNode* node);
+	~FFileArchiveIterator() override;
+
+	MORV_TYPE_TEST(FFileArchiveIterator, FFileIterator)
+
+	FPath* current() override;
+	FPath* next() override;
+	void first() override { index = 0; }
+
+private:
+	FFileArchiveNode* node;
+	std::size_t index = 0;
+	FPath* entry = nullptr;
+};
 
 class FFileArchive : public FFileSystem
 {
@@ -44,7 +65,18 @@ public:
 	// A window of dataSize bytes at dataOffset; a private archive stream when the flag asks for one.
 	virtual FStream* openEntryStream(FFileArchiveNode* node);
 
+	// A loose folder beside the archive (Library for Library.dat) overrides entries with its files.
+	virtual bool importLooseFolder(bool createMissing);
+	// Copies the entry into the destination folder under its name, replacing a file there.
+	virtual bool extractFile(FPath* path, FNPath* destination, ProgressHook* progress);
+	// A cancelled extraction counts as success and keeps what was extracted so far.
+	virtual bool extractFolder(FPath* folder, FNPath* destination, ProgressHook* progress);
+	virtual bool attachExternalFile(FPath* path, FNPath* file);
+	bool extractAll(FNPath* destination, ProgressHook* progress);
+
 	bool exists(FPath* path) override;
+	bool getFileTimes(FPath* path, CmTime& modified, CmTime& created) override;
+	FFileIterator* createIterator(FPath* folder, bool resolveAliases, bool skipTypeDetection) override;
 	FStream* createFile(FPath* path, int32 mode, int32* error) override;
 	FStream* openFile(FPath* path, int32 mode, int32* error) override;
 	bool closeStream(FStream* stream) override;
@@ -74,7 +106,12 @@ public:
 	void entryStreamClosed() { entryStreams.fetch_sub(1); }
 	FStream* getArchiveStream() const { return archiveStream; }
 
+	// The archive path of a node: its ancestors' names from the root, then its own.
+	static void pathOf(FFileArchiveNode* node, FPath& out);
+
 protected:
+	bool extractChildren(FFileArchiveNode* node, FNPath& destination, ProgressHook* progress, bool& stop);
+
 	FPath* archivePath = nullptr;
 	FStream* archiveStream = nullptr;
 	FFileArchiveNode* root = nullptr;

@@ -2,6 +2,7 @@
 #include "foundation/filesystem/FNFileSystem.h"
 #include "foundation/path/FNPath.h"
 #include "foundation/stream/FStream.h"
+#include "foundation/stream/ProgressHook.h"
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -198,4 +199,52 @@ TEST_F(FFileArchiveTest, EntryNamesNeverLeaveTheCacheFolder)
 	archive->closeStream(stream);
 	EXPECT_TRUE(archive->exists(&created));
 	EXPECT_EQ(archive->getFileSize(&created), 4);
+}
+
+TEST_F(FFileArchiveTest, LooseFolderBesideTheArchiveOverridesEntries)
+{
+	std::filesystem::create_directories(dir.path + "/Library/Drums");
+	std::ofstream(dir.path + "/Library/Drums/kick.wav", std::ios::binary) << "loose kick";
+	std::ofstream(dir.path + "/Library/Drums/Tom.wav", std::ios::binary) << "tom";
+	ASSERT_TRUE(archive->importLooseFolder(false));
+	FPath kick(String("/Drums/Kick.wav"), FPath::kFile);
+	FStream* stream = archive->openFile(&kick, 0, nullptr);
+	ASSERT_NE(stream, nullptr);
+	EXPECT_EQ(readAll(stream), "loose kick");
+	archive->closeStream(stream);
+	FPath tom(String("/Drums/Tom.wav"), FPath::kFile);
+	EXPECT_FALSE(archive->exists(&tom));
+	ASSERT_TRUE(archive->importLooseFolder(true));
+	EXPECT_TRUE(archive->exists(&tom));
+
+	// Deleting an entry that stands for a loose file deletes that file.
+	EXPECT_TRUE(archive->deleteFile(&kick));
+	EXPECT_FALSE(std::filesystem::exists(dir.path + "/Library/Drums/kick.wav"));
+}
+
+TEST_F(FFileArchiveTest, ExtractAllAndIterate)
+{
+	FPath drums(String("/Drums"), FPath::kFolder);
+	FFileIterator* iterator = archive->createIterator(&drums, true, true);
+	ASSERT_NE(iterator, nullptr);
+	std::vector<std::string> names;
+	while (FPath* entry = iterator->next())
+		names.push_back(entry->getFullPathUtf8());
+	iterator->release();
+	EXPECT_EQ(names, (std::vector<std::string>{"/Drums/Kick.wav", "/Drums/Snare.wav"}));
+
+	const std::string out = dir.path + "/out";
+	std::filesystem::create_directories(out);
+	FNPath destination(String(out.c_str()), FPath::kFolder);
+	ProgressHook hook;
+	ASSERT_TRUE(archive->extractAll(&destination, &hook));
+	EXPECT_EQ(fileText(out + "/Drums/Kick.wav"), "kick-bytes");
+	EXPECT_EQ(fileText(out + "/Drums/Snare.wav"), "snare");
+	EXPECT_EQ(hook.getCancelFlag(), nullptr);
+
+	archive->add("/Bad/../escape.wav", 6, 4);
+	FPath bad(String("/Bad"), FPath::kFolder);
+	EXPECT_FALSE(archive->extractFolder(&bad, &destination, nullptr) &&
+	             std::filesystem::exists(dir.path + "/escape.wav"));
+	EXPECT_FALSE(std::filesystem::exists(dir.path + "/escape.wav"));
 }
