@@ -1,6 +1,7 @@
 #include "foundation/filearchive/FFileArchive.h"
 
 #include "foundation/filearchive/FFileArchiveSubStream.h"
+#include "foundation/console/FConsole.h"
 #include "foundation/filesystem/FNFileSystem.h"
 #include "foundation/filesystem/FNFolderWalker.h"
 #include "foundation/stream/ProgressProxyHook.h"
@@ -72,6 +73,26 @@ bool isSafeComponent(const std::u16string& name)
 		if (c == 0 || c == u'\\')
 			return false;
 	return name.size() <= 255;
+}
+
+std::atomic<bool> archiveAlerts{true};
+
+void dumpNode(const FFileArchiveNode* node, FConsole& console, int32 depth)
+{
+	std::u16string tabs(static_cast<std::size_t>(depth), u'\t');
+	String text;
+	if (node->isFolder())
+	{
+		node->getPathComponent(text);
+		std::u16string line = tabs + u"<" + (text.length() > 0 ? textOf(text) : std::u16string(u"root")) + u">\n";
+		console.write(line.c_str());
+		for (const FFileArchiveNode* child : node->getChildren())
+			dumpNode(child, console, depth + 1);
+		return;
+	}
+	node->describe(text);
+	std::u16string line = tabs + textOf(text) + u"\n";
+	console.write(line.c_str());
 }
 
 std::string utf8Of(FPath* path)
@@ -704,6 +725,22 @@ bool FFileArchive::extractChildren(FFileArchiveNode* node, FNPath& destination, 
 			return stop;
 	}
 	return true;
+}
+
+void FFileArchive::dump(FConsole& console) const
+{
+	if (root)
+		dumpNode(root, console, 0);
+}
+
+void FFileArchive::setArchiveAlerts(bool state)
+{
+	archiveAlerts.store(state);
+}
+
+bool FFileArchive::getArchiveAlerts()
+{
+	return archiveAlerts.load();
 }
 
 bool FFileArchive::extractAll(FNPath* destination, ProgressHook* progress)

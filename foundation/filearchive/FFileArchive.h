@@ -14,6 +14,7 @@ namespace Morvellan {
 class FNPath;
 class FStream;
 class ProgressHook;
+class FConsole;
 
 // Lists the children of one folder node.
 class FFileArchiveIterator : public FFileIterator
@@ -73,6 +74,12 @@ public:
 	virtual bool extractFolder(FPath* folder, FNPath* destination, ProgressHook* progress);
 	virtual bool attachExternalFile(FPath* path, FNPath* file);
 	bool extractAll(FNPath* destination, ProgressHook* progress);
+	// The tree, one node a line, indented by a tab per level.
+	void dump(FConsole& console) const;
+
+	// Whether the formats alert the user when an archive cannot be read; on at start.
+	static void setArchiveAlerts(bool state);
+	static bool getArchiveAlerts();
 
 	bool exists(FPath* path) override;
 	bool getFileTimes(FPath* path, CmTime& modified, CmTime& created) override;

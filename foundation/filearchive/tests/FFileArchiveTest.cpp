@@ -1,4 +1,5 @@
 #include "foundation/filearchive/FFileArchive.h"
+#include "foundation/console/FConsole.h"
 #include "foundation/filesystem/FNFileSystem.h"
 #include "foundation/path/FNPath.h"
 #include "foundation/stream/FStream.h"
@@ -247,4 +248,33 @@ TEST_F(FFileArchiveTest, ExtractAllAndIterate)
 	EXPECT_FALSE(archive->extractFolder(&bad, &destination, nullptr) &&
 	             std::filesystem::exists(dir.path + "/escape.wav"));
 	EXPECT_FALSE(std::filesystem::exists(dir.path + "/escape.wav"));
+}
+
+namespace {
+
+class TextConsole : public FConsole
+{
+public:
+	FConsole* clone() const override { return nullptr; }
+	int32 write(const char16* text) override
+	{
+		all += text;
+		return 0;
+	}
+	char16 readChar() override { return 0; }
+	std::u16string all;
+};
+
+} // namespace
+
+TEST_F(FFileArchiveTest, DumpListsTheTree)
+{
+	TextConsole console;
+	archive->dump(console);
+	EXPECT_EQ(console.all, u"<root>\n\t<Drums>\n\t\t\"Kick.wav\" size = 10 Bytes, offset = 6\n"
+	                       u"\t\t\"Snare.wav\" size = 5 Bytes, offset = 17\n");
+	EXPECT_TRUE(FFileArchive::getArchiveAlerts());
+	FFileArchive::setArchiveAlerts(false);
+	EXPECT_FALSE(FFileArchive::getArchiveAlerts());
+	FFileArchive::setArchiveAlerts(true);
 }
