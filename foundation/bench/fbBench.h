@@ -38,3 +38,4 @@ void fbRegisterUpdateBenchmarks();
 void fbRegisterArchiveBenchmarks();
 void fbRegisterAttributeArchiveBenchmarks();
 void fbRegisterXmlBenchmarks();
+void fbRegisterCompressionBenchmarks();

@@ -248,6 +248,7 @@ int main(int argc, char** argv)
 	fbRegisterArchiveBenchmarks();
 	fbRegisterAttributeArchiveBenchmarks();
 	fbRegisterXmlBenchmarks();
+	fbRegisterCompressionBenchmarks();
 
 	RatioReporter reporter(details);
 	benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -70,6 +70,8 @@ class RegistryComponentFactory : public IComponentMaker
 {
 public:
 	FObject* createObjectByID(const FUID& classId) override { return FComponentRegistry::createObjectByID(classId); }
+	int32 countComponents(const char8* category) override;
+	FObject* createObjectAt(const char8* category, int32 index) override;
 };
 
 RegistryComponentFactory registryComponentFactory;
@@ -115,6 +117,24 @@ FObject* FComponentRegistry::createObjectByID(const FUID& classId)
 {
 	FComponentRegistry* registry = gComponentRegistry ? gComponentRegistry : instance();
 	FUnknown* made = registry->createObjectByID(classId, false);
+	if (!made)
+		return nullptr;
+	FObject* object = FObject::objectFromUnknown(made);
+	if (!object)
+		registry->releaseInstance(made);
+	return object;
+}
+
+int32 RegistryComponentFactory::countComponents(const char8* category)
+{
+	FComponentRegistry* registry = gComponentRegistry ? gComponentRegistry : FComponentRegistry::instance();
+	return static_cast<int32>(registry->countComponents(category));
+}
+
+FObject* RegistryComponentFactory::createObjectAt(const char8* category, int32 index)
+{
+	FComponentRegistry* registry = gComponentRegistry ? gComponentRegistry : FComponentRegistry::instance();
+	FUnknown* made = registry->createInstanceAt(nullptr, category, index);
 	if (!made)
 		return nullptr;
 	FObject* object = FObject::objectFromUnknown(made);

@@ -33,6 +33,8 @@ public:
 	// A name inside the base folder.
 	FNPath(const ConstString& name, const FPath& base, int32 kind);
 	FNPath(const FNPath& other);
+	// The target relative to the base folder (see makeRelativeTo); empty when no relative form exists.
+	FNPath(const FPath* base, const FPath* target);
 	explicit FNPath(const FPath& other);
 	// Parsed by the plain path rules: the native overrides are not in effect while the path part
 	// is built.
@@ -62,6 +64,19 @@ public:
 	bool setFullPath(const ConstString& text, int32 kind) override;
 	bool isRootText(const ConstString& text) const override;
 	tresult setFullPathInterface(const char16* text, int32 kind) override;
+
+	// Relative paths: a folder part of leading "../" steps and folder names, or the name "." for the base
+	// itself. An absolute path becomes relative to the base folder in place; a target without a common
+	// folder stays absolute (still true). False when this path is not absolute or the base is no folder.
+	bool makeRelativeTo(const FPath* base);
+	// The absolute path that this relative path names from the base folder, inner ".." and "." folded;
+	// null when this path is already absolute. The caller owns the result.
+	FNPath* resolve(const FPath& base) const;
+	bool makeAbsolute(const FPath& base);
+	int32 countParentSteps() const;
+	// Null stands for the standard algorithm started at 1. The name is set even when the algorithm
+	// fails (then "?" with the extension). Nothing is reserved: creating the file must still be exclusive.
+	bool makeUnique(IUniqueFilenameAlgorithm* algorithm) override;
 
 	// Legalises the name (trimmed) and the folder part through the native file system; always true.
 	virtual bool makeLegal(char16 replacement);
@@ -102,6 +117,7 @@ private:
 	void appendFolderSeparator();
 
 	void copyDiskText(const FNPath& other);
+	bool setRelative(const FPath* base, const FPath* target);
 
 	int32 size = -1;
 	std::string diskText;

@@ -318,7 +318,7 @@ bool FPath::getNameWithoutExtension(String& result, bool typeCheck) const
 	return true;
 }
 
-bool FPath::makeUnique(UniqueFilenameAlgorithm*)
+bool FPath::makeUnique(IUniqueFilenameAlgorithm*)
 {
 	return false;
 }

@@ -11,7 +11,7 @@
 
 namespace Morvellan {
 
-class UniqueFilenameAlgorithm;
+class IUniqueFilenameAlgorithm;
 
 class FPath : public CmObject, public IPath2
 {
@@ -70,7 +70,7 @@ public:
 	// The name without dot and extension; always true.
 	virtual bool getNameWithoutExtension(String& result, bool typeCheck) const;
 	// Null stands for the standard unique-name algorithm started at 1.
-	virtual bool makeUnique(UniqueFilenameAlgorithm* algorithm);
+	virtual bool makeUnique(IUniqueFilenameAlgorithm* algorithm);
 	virtual void setFileType(const FFileType& type);
 	virtual void addExtension(bool replace);
 	virtual void detectFileType(bool content);

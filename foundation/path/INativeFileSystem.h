@@ -28,6 +28,7 @@ public:
 	// Sets the kind of a path whose kind word is marked undetermined, from the disk.
 	virtual bool determineKind(FPath* path) = 0;
 	virtual bool isFolder(FPath* path) = 0;
+	virtual bool exists(FPath* path) = 0;
 	virtual bool createFolder(FPath* path) = 0;
 	// The stream belongs to the caller and goes back through closeStream.
 	virtual FStream* openFile(FPath* path, int32 mode, int32* error) = 0;

@@ -22,4 +22,16 @@ FObject* createObjectByID(const FUID& classId)
 	return factory ? factory->createObjectByID(classId) : nullptr;
 }
 
+int32 countComponents(const char8* category)
+{
+	IComponentMaker* factory = installed.load();
+	return factory ? factory->countComponents(category) : 0;
+}
+
+FObject* createObjectAt(const char8* category, int32 index)
+{
+	IComponentMaker* factory = installed.load();
+	return factory ? factory->createObjectAt(category, index) : nullptr;
+}
+
 } // namespace Morvellan::ComponentFactory

@@ -15,6 +15,10 @@ public:
 	virtual ~IComponentMaker() = default;
 	// A new object for the class id with one reference for the caller; null when no component has the id.
 	virtual FObject* createObjectByID(const FUID& classId) = 0;
+	// The components of a category, by index in the registry's order; null for an index past the end
+	// or a component that cannot be made.
+	virtual int32 countComponents(const char8*) { return 0; }
+	virtual FObject* createObjectAt(const char8*, int32) { return nullptr; }
 };
 
 namespace ComponentFactory {
@@ -23,6 +27,8 @@ namespace ComponentFactory {
 IComponentMaker* install(IComponentMaker* factory);
 // Through the installed factory; null without one.
 FObject* createObjectByID(const FUID& classId);
+int32 countComponents(const char8* category);
+FObject* createObjectAt(const char8* category, int32 index);
 
 } // namespace ComponentFactory
 

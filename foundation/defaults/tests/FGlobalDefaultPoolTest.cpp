@@ -3,8 +3,10 @@
 // trash and restore, failed writes; and component pools in files of their own.
 #include "foundation/base/objects/ClassFactory.h"
 #include "foundation/base/objects/IPtr.h"
+#include "foundation/defaults/DefaultPaths.h"
 #include "foundation/defaults/FGlobalDefaultPool.h"
 #include "foundation/defaults/FPlugDefaults.h"
+#include "foundation/path/FNPath.h"
 #include "foundation/defaults/tests/DefaultsTestObjects.h"
 
 #include <gtest/gtest.h>
@@ -468,4 +470,24 @@ TEST_F(FGlobalDefaultPoolTest, CopiesKeepTheStorageFlagsAndAreFreedOnRelease)
 	EXPECT_EQ(copy->addRef(), 2u);
 	EXPECT_EQ(copy->release(), 1u);
 	EXPECT_EQ(copy->release(), 0u); // a leak here shows under the leak checker
+}
+
+TEST_F(FGlobalDefaultPoolTest, DefaultPathsAreKeptAsFullPathTexts)
+{
+	FNPath project(String("/music/Projects/Live"), FPath::kFolder);
+	DefaultPaths::setDefaultPath(project, "Test Project Dir");
+	DefaultPaths::setDefaultPath(project, "");
+	DefaultPaths::setDefaultPath(project, nullptr);
+
+	FNPath restored(String("/elsewhere/name.wav"), FPath::kFile);
+	ASSERT_TRUE(DefaultPaths::getDefaultPath(restored, "Test Project Dir"));
+	String fullText;
+	restored.getFullPath(fullText);
+	EXPECT_EQ(std::u16string(fullText.wideText()), u"/music/Projects/Live");
+	EXPECT_EQ(restored.getKindWord(), FPath::kFile);
+
+	FNPath untouched(String("/a/b.wav"), FPath::kFile);
+	EXPECT_FALSE(DefaultPaths::getDefaultPath(untouched, "Never Stored Key"));
+	untouched.getFullPath(fullText);
+	EXPECT_EQ(std::u16string(fullText.wideText()), u"/a/b.wav");
 }

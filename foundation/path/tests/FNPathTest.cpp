@@ -66,6 +66,11 @@ public:
 		++folderQueries;
 		return stat(utf8Of(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 	}
+	bool exists(FPath* path) override
+	{
+		struct stat info;
+		return stat(utf8Of(path).c_str(), &info) == 0;
+	}
 	bool createFolder(FPath* path) override
 	{
 		std::string where = utf8Of(path);

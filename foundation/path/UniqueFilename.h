@@ -40,3 +40,26 @@ public:
 };
 
 } // namespace Morvellan
+
+namespace Morvellan {
+
+class FPath;
+
+// Answers the algorithm's questions for names in one path's folder through the native file system.
+class UniqueFilenameHelper : public IUniqueFilenameTester
+{
+public:
+	explicit UniqueFilenameHelper(const FPath& path) : path(path) {}
+	// A folder or package is asked as a folder; anything else by existence.
+	bool nameExists(const String& base, const String& extension);
+	// Folder part, base name and extension stay below 1024 characters.
+	bool nameFits(const String& base, const String& extension);
+
+	bool exists(const String& name, const String& context) override { return nameExists(name, context); }
+	bool isUsable(const String& name, const String& context) override { return nameFits(name, context); }
+
+private:
+	const FPath& path;
+};
+
+} // namespace Morvellan

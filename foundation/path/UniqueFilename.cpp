@@ -1,5 +1,5 @@
 // The two file-name algorithms.
-#include "foundation/util/UniqueFilename.h"
+#include "foundation/path/UniqueFilename.h"
 
 #include <cstdio>
 #include <string>

@@ -1,4 +1,4 @@
-#include "foundation/util/UniqueFilename.h"
+#include "foundation/path/UniqueFilename.h"
 
 #include <gtest/gtest.h>
 
