@@ -109,6 +109,63 @@ bool SequencerEngine::reloadProperties()
 	return true;
 }
 
+bool SequencerEngine::setup(const Config& proposed)
+{
+	if (config.mode != 3)
+		return false;
+	Config accepted = proposed;
+	const int32_t logical = accepted.properties.cpuInfo.logicalProcessors.at(-1);
+	const int32_t physical = accepted.properties.cpuInfo.physicalProcessors.at(-1);
+	if (logical == 0 || physical == 0)
+		return false;
+	if (logical < 2)
+		accepted.settings.multiprocessing.multiProcessing = false;
+	if (accepted.mode == 1)
+		accepted.settings.sampleBytes = 8;
+	if (accepted.settings.powerScheme != config.settings.powerScheme)
+		config.settings.powerScheme = setPowerRequest(accepted.settings.powerScheme);
+	accepted.settings.powerScheme = config.settings.powerScheme;
+	installInterpolationStrategy(accepted.settings.volumeAutomationInterpolation);
+	config.mode = accepted.mode;
+	config.properties = std::move(accepted.properties);
+	config.settings = accepted.settings;
+	return true;
+}
+
+IPowerScheme* SequencerEngine::powerScheme() const
+{
+	return powerSchemeOverride ? powerSchemeOverride : getPowerScheme();
+}
+
+bool SequencerEngine::setPowerRequest(bool on)
+{
+	bool& held = config.settings.powerScheme;
+	if (on == held)
+		return held;
+	// The scheme answers 0 when it granted the request; without one nothing changes.
+	if (IPowerScheme* scheme = powerScheme(); scheme && scheme->apply(3, on) == 0)
+		held = on;
+	return held;
+}
+
+void SequencerEngine::releasePowerRequest()
+{
+	if (config.settings.powerScheme)
+		setPowerRequest(false);
+}
+
+void SequencerEngine::notifyListeners(const MultiprocessingSettings&)
+{
+	const AudioEngineEvent event{1};
+	listeners.notifyEach([&](Listener* listener) { listener->changed(event); });
+}
+
+void SequencerEngine::clearEmergencyStop()
+{
+	bool stopped = true;
+	emergencyStopped.compare_exchange_strong(stopped, false, std::memory_order_acq_rel);
+}
+
 std::pair<double, double> Engine::setSampleRate(double rate)
 {
 	sampleRate = {rate, rate > 0.0 ? 1.0 / rate : 0.0};

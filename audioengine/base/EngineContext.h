@@ -54,23 +54,49 @@ bool initializeEngine(Core::ComponentRegistry& registry, const Config& configura
 
 } // namespace Component
 
-struct AudioEngineEvent;
+// What engine listeners hear; 1: new processing settings were handed to the engine.
+struct AudioEngineEvent
+{
+	int32_t value = 0;
+};
 
 // The engine registered in the engine context; the engine core builds on it.
 class SequencerEngine : public Engine
 {
 public:
+	using Listener = Core::ITChangeListener<AudioEngineEvent>;
+
+	// The power scheme asked for the performance request; null: the engine context's.
+	explicit SequencerEngine(IPowerScheme* powerScheme = nullptr) : powerSchemeOverride(powerScheme) {}
+
 	// Keeps the configuration it is started with.
 	bool initialize(const Config& configuration) override;
 	void release() override {}
 	// Reads the properties file again and hands the metering block to the metering manager.
 	bool reloadProperties() override;
 
-	Model::ListenerList<Core::ITChangeListener<AudioEngineEvent>>& engineListeners() { return listeners; }
+	// Accepts the first setup only. Throws std::out_of_range when the processor tables lack the -1 entry.
+	bool setup(const Config& setup);
+	// The state the power scheme granted.
+	bool setPowerRequest(bool on);
+	void releasePowerRequest();
+	bool addListener(Listener* listener) { return listeners.add(listener); }
+	bool removeListener(Listener* listener) { return listeners.remove(listener); }
+	// Every listener hears event 1.
+	void notifyListeners(const MultiprocessingSettings& wanted);
+	// Device callback thread.
+	void setEmergencyStop() { emergencyStopped.store(true, std::memory_order_release); }
+	bool isEmergencyStopped() const { return emergencyStopped.load(std::memory_order_acquire); }
+	void clearEmergencyStop();
+
+	Model::ListenerList<Listener>& engineListeners() { return listeners; }
 
 private:
-	Model::ListenerList<Core::ITChangeListener<AudioEngineEvent>> listeners;
-	bool flag = false;
+	IPowerScheme* powerScheme() const;
+
+	IPowerScheme* powerSchemeOverride = nullptr;
+	Model::ListenerList<Listener> listeners;
+	std::atomic<bool> emergencyStopped{false};
 };
 
 // Any thread, lock-free; null without a running engine context.

@@ -11,6 +11,10 @@ class IRefClock
 public:
 	virtual uint32_t addRef() = 0;
 	virtual uint32_t release() = 0;
+	// System time and position in seconds; 0 when taken.
+	virtual int32_t setReference(double systemTime, double position) = 0;
+	virtual double getPositionAtSystemTime(double systemTime) = 0;
+	virtual double getSystemTimeAtPosition(double position) = 0;
 
 protected:
 	virtual ~IRefClock() = default;

@@ -1,5 +1,7 @@
 #include "audioengine/core/scheduling/MpProcessUnit.h"
 
+#include "audioengine/core/threads/ProcessContext.h"
+
 namespace Morvellan::AudioEngine {
 
 MpProcessUnit::MpProcessUnit(int64_t id, IVstProcessUnitCallback* callback, VstProcessUnitInfo* info,
@@ -198,6 +200,12 @@ void MpProcessUnitRegistry::describeInto(MpProcessUnit* unit, VstProcessUnitInfo
 {
     if (unit && unit->getCallback())
         unit->getCallback()->insertIntoProcessLists(lists);
+}
+
+bool isInPrefetchContext(const MpProcessUnit* unit)
+{
+    ProcessContext* context = unit ? unit->getProcessContext() : nullptr;
+    return context && context->isPrefetch();
 }
 
 } // namespace Morvellan::AudioEngine

@@ -143,4 +143,7 @@ private:
     Structures::Realtime::VstHashMap<long, MpProcessUnit*> units;
 };
 
+// Whether the unit's current process context is a prefetch one; false without a context.
+bool isInPrefetchContext(const MpProcessUnit* unit);
+
 } // namespace Morvellan::AudioEngine

@@ -16,6 +16,9 @@ struct Clock : Time::IRefClock
 {
 	uint32_t addRef() override { return ++refs; }
 	uint32_t release() override { return --refs; }
+	int32_t setReference(double, double) override { return 0; }
+	double getPositionAtSystemTime(double) override { return 0.0; }
+	double getSystemTimeAtPosition(double) override { return 0.0; }
 	uint32_t refs = 1;
 };
 

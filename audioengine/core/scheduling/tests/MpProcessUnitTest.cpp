@@ -1,6 +1,8 @@
 // Multiprocessing units: the registry, processing through the callback, prefetch classification and insertion into
 // a process list.
 #include "audioengine/core/scheduling/MpProcessUnit.h"
+#include "audioengine/base/EngineContext.h"
+#include "audioengine/core/threads/ProcessContext.h"
 
 #include <gtest/gtest.h>
 
@@ -179,3 +181,27 @@ TEST(MpProcessUnitTest, WithoutARunningEngineNothingIsInserted)
     MpProcessUnitRegistry::describeInto(registry.findMpProcessUnit(1), lists);
     EXPECT_EQ(callback.inserted, 1);
 }
+
+namespace Morvellan::AudioEngine {
+namespace {
+
+TEST(MpProcessUnitTest, PrefetchContextFollowsTheUnitsCurrentContext)
+{
+    SequencerEngine engine;
+    RealtimeContext realtime(&engine);
+    PrefetchContext prefetch(&engine);
+    MpProcessUnitRegistry registry(&realtime);
+    Callback callback;
+    registry.createMpProcessNode(1, &callback, u"unit");
+    MpProcessUnit* unit = registry.findMpProcessUnit(1);
+    ASSERT_NE(unit, nullptr);
+    EXPECT_FALSE(isInPrefetchContext(unit));
+    unit->setProcessContext(&prefetch);
+    EXPECT_TRUE(isInPrefetchContext(unit));
+    unit->setProcessContext(nullptr);
+    EXPECT_FALSE(isInPrefetchContext(unit));
+    EXPECT_FALSE(isInPrefetchContext(nullptr));
+}
+
+} // namespace
+} // namespace Morvellan::AudioEngine
