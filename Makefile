@@ -19,10 +19,11 @@ test-asan: deps
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir build-asan -j $(JOBS) --output-on-failure --timeout 900
 
-# The threaded tests (threads, dispatcher, messaging, update handling) under ThreadSanitizer: the
-# three threaded areas whole, and the base library's thread, lock and update suites.
+# The threaded tests under ThreadSanitizer: the threaded foundation, engine and device areas whole,
+# and the base library's thread, lock and update suites.
 TSAN_AREAS := foundation_thread_tests foundation_dispatcher_tests foundation_messaging_tests \
-  audioengine_realtime_tests audioengine_scheduling_tests audioengine_graph_tests audioengine_base_tests \
+  audioengine_realtime_tests audioengine_scheduling_tests audioengine_graph_tests audioengine_threads_tests \
+  audioengine_base_tests \
   devices_ports_tests devices_audio_tests
 TSAN_BASE_SUITES := ^(FThread|FLock|FLockObject|FRwLock|FConditionSignal|Semaphore|OneTimeProcedure|Singleton|ThreadLocalSlot|Atomics|UpdateHandler|UpdateHandlerSingleton|Timer)Test\.
 TSAN_ENV := TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
