@@ -2,6 +2,7 @@
 #include "foundation/stream/FMemoryStream.h"
 
 #include "foundation/base/io/FArchive.h"
+#include "foundation/base/objects/AttributeForms.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -364,6 +365,26 @@ bool FMemoryStream::writeBinaryTo(FStream& archiveStream) const
 	if (!memory || length == 0)
 		return ok;
 	return ok && archiveStream.writeRaw(memory, length) == length;
+}
+
+bool FMemoryStream::storeAttributes(FAttributes& attributes)
+{
+	// The attribute counts its bytes in 32 bits: a larger stream would come back cut short.
+	if (size > std::numeric_limits<int32>::max())
+		return false;
+	return AttributeForms::setBinary(attributes, "Data", memory, static_cast<int32>(size));
+}
+
+bool FMemoryStream::restoreAttributes(FAttributes& attributes)
+{
+	const int32 count = AttributeForms::getBinarySize(attributes, "Data");
+	setSize(count);
+	if (count <= 0)
+		return true;
+	if (size != count)
+		return false;
+	rewind();
+	return AttributeForms::getBinary(attributes, "Data", memory, count);
 }
 
 } // namespace Morvellan

@@ -55,6 +55,9 @@ public:
 	bool writeBinary(FArchive& archive) override;
 	bool readBinaryFrom(FStream& archiveStream);
 	bool writeBinaryTo(FStream& archiveStream) const;
+	// The bytes as the binary attribute "Data".
+	bool storeAttributes(FAttributes& attributes) override;
+	bool restoreAttributes(FAttributes& attributes) override;
 
 	uint8* getData() const { return memory; }
 	int64 getSize() const { return size; }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -277,4 +278,90 @@ TEST_F(FFileArchiveTest, DumpListsTheTree)
 	FFileArchive::setArchiveAlerts(false);
 	EXPECT_FALSE(FFileArchive::getArchiveAlerts());
 	FFileArchive::setArchiveAlerts(true);
+}
+
+TEST_F(FFileArchiveTest, PersistentCacheFolderIsNamedAfterThePathHash)
+{
+	String full;
+	archivePath->getFullPath(full);
+	const String wide(full);
+	uint32 hash = 0;
+	for (const char16* c = wide.wideText(); *c; ++c)
+		hash = (hash * 64 + *c) % 65535;
+	char expected[64];
+	std::snprintf(expected, sizeof expected, "(%04X)Library.dat", hash);
+
+	archive->setFlags(FFileArchive::kPersistentCache | FFileArchive::kBufferedArchiveStream);
+	FNPath* cache = archive->getCacheFolder();
+	ASSERT_NE(cache, nullptr);
+	const std::string cacheText = cache->getFullPathUtf8();
+	const std::filesystem::path cachePath = std::filesystem::path(cacheText).lexically_normal();
+	const std::string name = (cachePath.has_filename() ? cachePath : cachePath.parent_path()).filename().string();
+	EXPECT_EQ(name, expected);
+
+	// A persistent cache outlives its archive, and the same archive meets it again.
+	archive->release();
+	archive = new TestArchive(archivePath);
+	EXPECT_TRUE(std::filesystem::is_directory(cacheText));
+	archive->setFlags(FFileArchive::kPersistentCache);
+	ASSERT_NE(archive->getCacheFolder(), nullptr);
+	EXPECT_EQ(archive->getCacheFolder()->getFullPathUtf8(), cacheText);
+	std::filesystem::remove_all(cacheText);
+
+	// Without the flag, two archives of one file never share a cache folder.
+	TestArchive other(archivePath);
+	archive->setFlags(0);
+	archive->setCacheFolder(nullptr);
+	ASSERT_NE(archive->getCacheFolder(), nullptr);
+	ASSERT_NE(other.getCacheFolder(), nullptr);
+	EXPECT_NE(archive->getCacheFolder()->getFullPathUtf8(), other.getCacheFolder()->getFullPathUtf8());
+}
+
+TEST_F(FFileArchiveTest, BufferedArchiveStreamReadsLikeThePlainOne)
+{
+	// Entries that straddle the 4,096-byte blocks, read in turns over the one shared stream.
+	std::string content;
+	for (int i = 0; i < 12000; ++i)
+		content.push_back(static_cast<char>('a' + (i * 7 + i / 26) % 26));
+	std::ofstream(file, std::ios::binary | std::ios::trunc) << content;
+
+	for (int32 flags : {0, int32(FFileArchive::kBufferedArchiveStream)})
+	{
+		TestArchive big(archivePath);
+		big.setFlags(flags);
+		ASSERT_TRUE(big.open());
+		EXPECT_EQ(big.getArchiveStream()->isTypeOf("FBufferedStream", true), flags != 0);
+		big.add("/a.bin", 4000, 5000);
+		big.add("/b.bin", 100, 8200);
+		FPath a(String("/a.bin"), FPath::kFile), b(String("/b.bin"), FPath::kFile);
+		FStream* first = big.openFile(&a, 0, nullptr);
+		FStream* second = big.openFile(&b, 0, nullptr);
+		ASSERT_NE(first, nullptr);
+		ASSERT_NE(second, nullptr);
+		std::string gotA, gotB;
+		char buffer[333];
+		for (bool more = true; more;)
+		{
+			more = false;
+			int64 n = first->readRaw(buffer, sizeof buffer);
+			if (n > 0)
+				gotA.append(buffer, static_cast<std::size_t>(n)), more = true;
+			n = second->readRaw(buffer, sizeof buffer);
+			if (n > 0)
+				gotB.append(buffer, static_cast<std::size_t>(n)), more = true;
+		}
+		EXPECT_EQ(gotA, content.substr(4000, 5000)) << flags;
+		EXPECT_EQ(gotB, content.substr(100, 8200)) << flags;
+
+		// Back and forth inside an entry.
+		first->seek(4500, 0);
+		ASSERT_EQ(first->readRaw(buffer, 10), 10);
+		EXPECT_EQ(std::string(buffer, 10), content.substr(8500, 10)) << flags;
+		first->seek(3, 0);
+		ASSERT_EQ(first->readRaw(buffer, 10), 10);
+		EXPECT_EQ(std::string(buffer, 10), content.substr(4003, 10)) << flags;
+		big.closeStream(first);
+		big.closeStream(second);
+		EXPECT_TRUE(big.close());
+	}
 }
