@@ -92,14 +92,26 @@ public:
 			close(output);
 		unsetenv("JACK_DEFAULT_SERVER");
 	}
+	// Ends the server the way a user stopping it would, so that it leaves its entry in the shared
+	// server registry behind it (a server killed outright keeps its slot, and the registry holds only
+	// a few); one that does not end within five seconds is killed.
 	void kill()
 	{
-		if (pid > 0)
+		if (pid <= 0)
+			return;
+		::kill(pid, SIGTERM);
+		auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+		while (waitpid(pid, nullptr, WNOHANG) == 0)
 		{
-			::kill(pid, SIGKILL);
-			waitpid(pid, nullptr, 0);
-			pid = -1;
+			if (std::chrono::steady_clock::now() >= until)
+			{
+				::kill(pid, SIGKILL);
+				waitpid(pid, nullptr, 0);
+				break;
+			}
+			poll(nullptr, 0, 10);
 		}
+		pid = -1;
 	}
 
 	std::string name;
