@@ -145,9 +145,15 @@ void JackBackend::stop()
 {
 	if (!running.load())
 		return;
-	// Deactivation returns once the process callback can no longer run.
+	// Deactivation returns once the process callback can no longer run. After the server has gone
+	// the client's thread may still be inside a cycle: closing the client joins it.
 	if (!serverGone.load())
 		jack_deactivate(client);
+	else if (client)
+	{
+		jack_client_close(client);
+		client = nullptr;
+	}
 	running.store(false);
 }
 
