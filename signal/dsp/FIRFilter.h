@@ -24,7 +24,7 @@ public:
 	FIRFilter() = default;
 	~FIRFilter() override { freeBlocks(); }
 
-	// true on failure (no memory, or a tap count outside 1..MaxTaps: the spec is then not built).
+	// true on failure (no memory, or a tap count outside 1..MaxTaps: no filter set-up is then built).
 	bool initialize() override
 	{
 		initialised = true;
@@ -47,7 +47,7 @@ public:
 	}
 	void reset() override { std::memset(delayLine, 0, sizeof delayLine); }
 
-	// Rebuilds the spec for count taps (copied, or zeros when null); false (nothing changed)
+	// Rebuilds the filter set-up for count taps (copied, or zeros when null); false (nothing changed)
 	// for a count outside 1..MaxTaps.
 	bool setTaps(const T* newTaps, int32_t count)
 	{
